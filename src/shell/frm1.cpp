@@ -1,0 +1,54 @@
+#include "frm1.h"
+
+#include <cmath>
+
+#include "attractors/frame.h"
+
+namespace shell {
+
+void Frm1::Load() {
+  platform_.SeedRandom();
+  state_.X = 0;
+  state_.XNew = 0;
+  state_.Y = 0;
+  state_.YNew = 0;
+  state_.Z = 0;
+}
+
+void Frm1::GotFocus() {
+  // The focus can come back while the show runs (the window system's
+  // business, not ours); a second scene loop nested inside the running
+  // scene's pump would never return, so only the first one starts the show.
+  if (running_) return;
+  running_ = true;
+  RunScenes();
+  running_ = false;
+}
+
+void Frm1::KeyDown(int key_code, int /*shift*/) {
+  if (key_code != kEscape) return;
+  state_.QuitFlag = 1;
+  state_.TimeUp = 1;
+  EndShow();
+}
+
+void Frm1::RunScenes() {
+  if (state_.QuitFlag == 1) state_.QuitFlag = 0;
+  for (;;) {
+    screne();
+    state_.TimeUp = 0;
+    if (state_.QuitFlag == 1) break;
+  }
+}
+
+void Frm1::screne() {
+  if (state_.TimeUp == 1) return;
+  const double draw = static_cast<double>(platform_.NextRandom());
+  int16_t number = 0;
+  attractors::ToInt16(std::floor(draw * attractors::kSceneCount) + 1, number);
+  platform_.ClearSurface();
+  attractors::Show show{state_, platform_};
+  scenes_[number - 1].procedure(show);
+}
+
+}  // namespace shell

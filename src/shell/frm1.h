@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdlib>
+
+#include "attractors/platform.h"
+#include "attractors/scenes.h"
+#include "attractors/show_state.h"
+
+namespace shell {
+
+// What the window system does for the show window when the show ends.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Closes the window, restoring the desktop, and ends the process with
+  // status 0. Never returns.
+  [[noreturn]] virtual void UnloadAndExit() = 0;
+};
+
+// The show window: it owns the one ShowState record and handles the window's
+// events. The whole show runs inside GotFocus; every later event arrives
+// nested inside the running attractor's PumpEvents.
+class Frm1 {
+ public:
+  using SceneList = std::array<attractors::Scene, attractors::kSceneCount>;
+
+  Frm1(attractors::Platform& platform, WindowHost& host,
+       const SceneList& scenes = attractors::SceneTable())
+      : platform_(platform), host_(host), scenes_(scenes) {}
+
+  attractors::ShowState& State() { return state_; }
+
+  static constexpr int kEscape = 27;
+
+  void Load();
+  void GotFocus();
+  void KeyDown(int key_code, int shift);
+  void Deactivate() { EndShow(); }
+  void Unload() { EndShow(); }
+  void Terminate() { EndShow(); }
+  void Timer() { state_.TimeUp = 1; }
+
+  void RunScenes();
+  void screne();
+  [[noreturn]] void EndShow() {
+    host_.UnloadAndExit();
+    std::abort();  // a host that comes back is broken; never run on
+  }
+
+  // True while the scene loop runs.
+  bool Running() const { return running_; }
+
+ private:
+  attractors::ShowState state_{};
+  attractors::Platform& platform_;
+  WindowHost& host_;
+  const SceneList& scenes_;
+  bool running_ = false;
+};
+
+}  // namespace shell
