@@ -1,14 +1,92 @@
-// Piecewise maps E1 to E5.
+// Piecewise maps E1 to E5. Four of them share the y-update YNew := A - X and
+// differ in the x-update; E4 shapes both updates with a rational function.
 
+#include <cmath>
+
+#include "four_draws.h"
 #include "procedures.h"
 
 namespace attractors {
 
-// Not built yet: runs the Lorenz flow.
-void E1(Show& show) { LORENZ2(show); }
-void E2(Show& show) { LORENZ2(show); }
-void E3(Show& show) { LORENZ2(show); }
-void E4(Show& show) { LORENZ2(show); }
-void E5(Show& show) { LORENZ2(show); }
+namespace {
+
+constexpr int32_t kPiecewisePointsPerColour = 10000;
+
+// An x-update from the current (old) point and the parameters.
+using XUpdate = double (*)(const ShowState&);
+
+// E1, E2, E3 and E5: XNew from one of two formulas on the sign of X, then
+// YNew := A - X.
+struct PiecewiseMap {
+  XUpdate where_positive;
+  XUpdate otherwise;  // X = 0, X < 0 or X not a number
+  PlotMapping mapping;
+
+  static constexpr int32_t kPointsPerColour = kPiecewisePointsPerColour;
+
+  void Draw(Show& show) const { DrawFourParameters(show); }
+
+  void Before(Show& show) const {
+    ShowState& s = show.state;
+    // X is a stored value, so the test raises nothing. Whichever branch runs,
+    // a fault in it ends that branch's statement and never runs the other one.
+    s.XNew = Greater(s.X, 0) ? where_positive(s) : otherwise(s);
+    Stored(s.XNew);
+    s.YNew = s.A - s.X;
+    Stored(s.YNew);
+  }
+
+  void Plot(Show& show) const { PlotNewPoint(show, mapping); }
+};
+
+double E1Positive(const ShowState& s) { return ((s.B * s.X) * (s.D - 0.5)) + s.Y; }
+double E1Otherwise(const ShowState& s) { return (s.Y - s.D) - (((1 + s.D) - (s.X * s.D)) * s.B); }
+// E2 and E3 share this side; they differ only in the X*C term of the other.
+double E2E3Positive(const ShowState& s) { return s.Y - (s.X * s.B); }
+double E2Otherwise(const ShowState& s) { return (s.Y - s.B) - (s.X * s.C); }
+double E3Otherwise(const ShowState& s) { return s.Y - s.B; }
+// One formula for both sides, bent at X = 0 by abs(X).
+double E5Update(const ShowState& s) { return (s.Y - ((std::fabs(s.X) + (s.B * s.X)) * s.B)) - s.D; }
+
+// E1 is drawn at two fifths of the others' scale.
+constexpr PlotMapping kSmall = Scaled(200, 2, 2);
+constexpr PlotMapping kLarge = Scaled(500, 2, 2);
+
+// The shaping function of the Gumowski-Mira map, with D as its parameter.
+double Shape(double d, double x) { return (d * x) + (((1 - d) * ((2 * x) * x)) / ((x * x) + 1)); }
+
+// E4: the shaping function of each new XNew, kept at single precision for the
+// whole run, serves both this step's YNew and the next step's XNew.
+struct ShapedMap {
+  float ShapeValue = 1;
+
+  static constexpr int32_t kPointsPerColour = kPiecewisePointsPerColour;
+
+  void Draw(Show& show) const { DrawFourParameters(show); }
+
+  // Every run starts again from 1; colour cycles carry the value on.
+  void Begin(Show&) { ShapeValue = 1; }
+
+  void Before(Show& show) {
+    ShowState& s = show.state;
+    s.XNew = static_cast<double>(ShapeValue) + s.Y;
+    Stored(s.XNew);
+    ShapeValue = static_cast<float>(Shape(s.D, s.XNew));
+    Stored(ShapeValue);
+    s.YNew = static_cast<double>(ShapeValue) - s.X;
+    Stored(s.YNew);
+  }
+
+  void Plot(Show& show) const { PlotNewPoint(show, kLarge); }
+};
+
+}  // namespace
+
+void E1(Show& show) { RunMap(show, PiecewiseMap{E1Positive, E1Otherwise, kSmall}); }
+void E2(Show& show) { RunMap(show, PiecewiseMap{E2E3Positive, E2Otherwise, kLarge}); }
+void E3(Show& show) { RunMap(show, PiecewiseMap{E2E3Positive, E3Otherwise, kLarge}); }
+void E4(Show& show) { RunMap(show, ShapedMap{}); }
+// No branch: both sides take the same formula.
+void E5(Show& show) { RunMap(show, PiecewiseMap{E5Update, E5Update, kLarge}); }
 
 }  // namespace attractors
