@@ -1,10 +1,90 @@
-// Quadratic area-preserving orbits: Comet.
+// Quadratic area-preserving orbits: Comet draws many short orbits of Henon's
+// map, the point (X, Y - X*X) turned about the origin by the angle whose cosine
+// is A. Each orbit starts from a fresh random point near the origin and ends
+// after 1000 points or once it leaves abs(X) + abs(Y) <= 10. PointCount counts
+// pairs of orbits, so a colour lasts ten orbits.
 
+#include <cmath>
+
+#include "frame.h"
 #include "procedures.h"
 
 namespace attractors {
 
-// Not built yet: runs the Lorenz flow.
-void Comet(Show& show) { LORENZ2(show); }
+namespace {
+
+constexpr int32_t kPairsPerColour = 5;
+constexpr int16_t kOrbitsPerPair = 2;
+constexpr int16_t kStepsPerOrbit = 1000;
+constexpr double kEscapeExtent = 10;
+constexpr PlotMapping kCometMapping = Scaled(3000, 2.2, 2);
+
+// S = sqrt(1 - A^2), evaluated anew by each statement that uses it. False when
+// 1 - A^2 has faulted: that statement ends before the root and stores nothing.
+bool RotationSine(double a, double& sine) {
+  const double squared = std::pow(a, 2);
+  const double complement = 1 - squared;
+  if (Faults(squared, complement)) return false;
+  sine = std::sqrt(complement);
+  return true;
+}
+
+void Step(ShowState& s) {
+  double sine = 0;
+  s.Z = s.X;
+  if (RotationSine(s.A, sine)) {
+    s.X = (s.X * s.A) - ((s.Y - (s.X * s.X)) * sine);
+    Stored(s.X);
+  }
+  if (RotationSine(s.A, sine)) {
+    s.Y = (sine * s.Z) + ((s.Y - (s.Z * s.Z)) * s.A);
+    Stored(s.Y);
+  }
+}
+
+// Strictly outside abs(X) + abs(Y) <= 10. A faulted sum runs the branch as if
+// the test held, ending the orbit; a NaN sum compares false and goes on.
+bool Escaped(const ShowState& s) {
+  const double extent = std::fabs(s.X) + std::fabs(s.Y);
+  if (Faults(extent)) return true;
+  return Greater(extent, kEscapeExtent);
+}
+
+// One orbit from a fresh start point; its start is never plotted, only its
+// images. True when the time-up reset has been done and the run must return.
+bool TimedOutInOrbit(Show& show) {
+  ShowState& s = show.state;
+  s.X = -0.00001 + show.rnd();
+  Stored(s.X);
+  s.Y = -0.00001 + show.rnd();
+  Stored(s.Y);
+  for (s.StepIndex = 1; s.StepIndex <= kStepsPerOrbit; ++s.StepIndex) {
+    Step(s);
+    Plot(show, s.X, s.Y, kCometMapping);
+    // The escaping point is still plotted and pumped; a time-up there wins.
+    if (PumpAndTimeUp(show, MapTimeUpReset)) return true;
+    if (Escaped(s)) break;  // StepIndex keeps the step that left
+  }
+  return false;
+}
+
+}  // namespace
+
+void Comet(Show& show) {
+  ShowState& s = show.state;
+  s.A = (show.rnd() * (-2)) + 1;
+  Stored(s.A);
+  if (ClearedAndTimeUp(show)) return;
+  for (;;) {
+    DrawColour(show);
+    s.PointCount = 0;
+    while (s.PointCount < kPairsPerColour) {
+      for (s.OrbitIndex = 1; s.OrbitIndex <= kOrbitsPerPair; ++s.OrbitIndex) {
+        if (TimedOutInOrbit(show)) return;
+      }
+      s.PointCount = s.PointCount + 1;
+    }
+  }
+}
 
 }  // namespace attractors
