@@ -1,0 +1,65 @@
+#include "sdl_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sdl_icon.h"
+
+namespace shell {
+
+namespace {
+
+// SDL falls back to drivers that show nothing when no display can be opened;
+// a screen saver running on one of them would run invisibly for ever.
+bool IsRealDisplayDriver(const char* name) {
+  return name != nullptr && std::strcmp(name, "offscreen") != 0 &&
+         std::strcmp(name, "dummy") != 0 && std::strcmp(name, "evdev") != 0;
+}
+
+bool DriverChosenByUser() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  return chosen != nullptr && chosen[0] != '\0';
+}
+
+constexpr const char* kNoDisplay =
+    "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set or cannot be opened)";
+
+}  // namespace
+
+SDL_Window* CreateShowWindow(std::string& error) {
+  // Our own SIGTERM/SIGINT handlers are in place; SDL's would only queue a
+  // quit event. The desktop's own screen saver must stay allowed.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The native X11 framebuffer path presents a CPU buffer several times
+  // faster than a texture under a software server; the environment may say
+  // otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = DriverChosenByUser()
+                ? std::string("attractor-show: cannot start video: ") + SDL_GetError()
+                : kNoDisplay;
+    return nullptr;
+  }
+  if (!DriverChosenByUser() && !IsRealDisplayDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    error = kNoDisplay;
+    return nullptr;
+  }
+
+  SDL_Window* window =
+      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SetShowIcon(window);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_EnableScreenSaver();
+  return window;
+}
+
+}  // namespace shell
