@@ -16,6 +16,14 @@ bool IsRealDisplayDriver(const char* name) {
          std::strcmp(name, "dummy") != 0 && std::strcmp(name, "evdev") != 0;
 }
 
+// libwayland complains on stderr when it has nowhere to look for a
+// compositor; skip it then, so the user sees only our own line.
+bool WaylandCouldBeThere() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return (display != nullptr && display[0] == '/') || (runtime != nullptr && runtime[0] != '\0');
+}
+
 bool DriverChosenByUser() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   return chosen != nullptr && chosen[0] != '\0';
@@ -23,6 +31,18 @@ bool DriverChosenByUser() {
 
 constexpr const char* kNoDisplay =
     "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set or cannot be opened)";
+
+// Video on the first real display driver that starts, in SDL's own order.
+bool StartRealVideo() {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!IsRealDisplayDriver(name)) continue;
+    if (std::strcmp(name, "wayland") == 0 && !WaylandCouldBeThere()) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -36,13 +56,12 @@ SDL_Window* CreateShowWindow(std::string& error) {
   // otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = DriverChosenByUser()
-                ? std::string("attractor-show: cannot start video: ") + SDL_GetError()
-                : kNoDisplay;
-    return nullptr;
-  }
-  if (!DriverChosenByUser() && !IsRealDisplayDriver(SDL_GetCurrentVideoDriver())) {
+  if (DriverChosenByUser()) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("attractor-show: cannot start video: ") + SDL_GetError();
+      return nullptr;
+    }
+  } else if (!StartRealVideo()) {
     SDL_Quit();
     error = kNoDisplay;
     return nullptr;
