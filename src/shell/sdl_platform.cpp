@@ -10,6 +10,7 @@
 #include "attractors/palette.h"
 #include "sdl_clock.h"
 #include "sdl_signals.h"
+#include "sdl_window.h"
 
 namespace shell {
 
@@ -213,6 +214,7 @@ void SdlPlatform::Present() {
 void SdlPlatform::UnloadAndExit() {
   stats_.CountPumps(kPumpsPerClockRead - pumps_until_clock_);
   stats_.PrintIfAsked(MonotonicNanos());
+  WithdrawShowWindow(window_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
   std::fflush(nullptr);

@@ -1,5 +1,7 @@
 #include "sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -67,8 +69,12 @@ SDL_Window* CreateShowWindow(std::string& error) {
     return nullptr;
   }
 
+  // The desktop's size also as the window's own: a bare X server has no
+  // window manager to make a window full screen.
+  SDL_Rect desktop = {0, 0, 1024, 768};
+  SDL_GetDisplayBounds(0, &desktop);
   SDL_Window* window =
-      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+      SDL_CreateWindow("", desktop.x, desktop.y, desktop.w, desktop.h,
                        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
@@ -79,6 +85,24 @@ SDL_Window* CreateShowWindow(std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_EnableScreenSaver();
   return window;
+}
+
+void WithdrawShowWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // Through the libX11 that SDL's X11 driver has loaded already, so the show
+  // does not depend on X11 where it runs on something else.
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) return;
+  using UnmapWindow = int (*)(Display*, ::Window);
+  using Sync = int (*)(Display*, int);
+  auto unmap = reinterpret_cast<UnmapWindow>(SDL_LoadFunction(xlib, "XUnmapWindow"));
+  auto sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"));
+  if (unmap != nullptr && sync != nullptr) {
+    unmap(info.info.x11.display, info.info.x11.window);
+    sync(info.info.x11.display, 0);
+  }
 }
 
 }  // namespace shell

@@ -12,4 +12,9 @@ namespace shell {
 // nullptr and sets `error` to the one line the user sees.
 SDL_Window* CreateShowWindow(std::string& error);
 
+// Takes the window off the screen at once, ahead of SDL's own teardown: SDL
+// leaves full screen first, and on X11 that waits up to 100 ms for a window
+// manager to move a window that is still mapped.
+void WithdrawShowWindow(SDL_Window* window);
+
 }  // namespace shell
