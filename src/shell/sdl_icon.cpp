@@ -25,6 +25,9 @@ class IconPlatform final : public attractors::Platform {
     static constexpr float kParameters[] = {0.18f, 0.16f, 0.4574f};
     static constexpr float kColours[] = {0.45f, 0.05f, 0.9f, 0.3f};
     const float draw = draws_ < 3 ? kParameters[draws_] : kColours[(draws_ - 3) % 4];
+    // The first colour is the orbit's way in from its start values; the
+    // icon shows only the attractor itself.
+    if (draws_ == 4) picture_.fill(kOpaque);
     ++draws_;
     return draw;
   }

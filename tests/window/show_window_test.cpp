@@ -123,6 +123,40 @@ TEST_F(ShowWindowTest, CoversTheScreenInShowColours) {
   EXPECT_TRUE(show_.Running()) << show_.Stderr();
 }
 
+TEST_F(ShowWindowTest, HasItsOwnIconInShowColours) {
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // _NET_WM_ICON: width, height, then 0xAARRGGBB per pixel.
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(X(), window_, XInternAtom(X(), "_NET_WM_ICON", False), 0, 1 << 16,
+                               False, XA_CARDINAL, &type, &format, &items, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "the window has no icon";
+  std::vector<unsigned long> icon(reinterpret_cast<unsigned long*>(data),
+                                  reinterpret_cast<unsigned long*>(data) + items);
+  XFree(data);
+  ASSERT_EQ(items, 2u + 48 * 48);
+  EXPECT_EQ(icon[0], 48u);
+  EXPECT_EQ(icon[1], 48u);
+  Screenshot picture;
+  picture.width = 48;
+  picture.height = 48;
+  int see_through = 0;
+  for (size_t i = 2; i < icon.size(); ++i) {
+    const uint32_t argb = static_cast<uint32_t>(icon[i]);  // 32 bits of a long each
+    see_through += (argb >> 24) != 0xFF ? 1 : 0;
+    picture.pixels.push_back(argb & 0xFFFFFF);
+  }
+  EXPECT_EQ(see_through, 0) << "icon pixels that are not opaque";
+  EXPECT_GT(picture.LitCount(), 48) << "the icon is (nearly) empty";
+  EXPECT_LT(picture.LitCount(), 48 * 48 / 2) << "the icon is not an orbit on black";
+  std::string stray;
+  EXPECT_TRUE(picture.OnlyShowColours(stray)) << "icon " << stray;
+}
+
 TEST_F(ShowWindowTest, EscapeEndsTheShowAtOnce) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   TapKey(X(), XK_Escape);
