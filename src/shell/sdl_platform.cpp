@@ -24,6 +24,7 @@ constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
 // a few microseconds, so a tick is acted on well within a millisecond.
 constexpr int32_t kPumpsPerClockRead = 256;
 constexpr int kDefaultRefreshHz = 60;
+constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // How long the show waits for the window manager to give it the focus, once
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
@@ -100,6 +101,7 @@ void SdlPlatform::ServiceSchedule() {
   if (StopSignalArrived()) frm_->Terminate();
   const int64_t now = MonotonicNanos();
   if (now >= timer_deadline_) {
+    stats_.AddTickLateness(now - timer_deadline_);
     // Ticks missed while the show was busy come as one, as a window timer's
     // do; the deadlines stay on the 10-second grid from Load.
     while (timer_deadline_ <= now) timer_deadline_ += kTimerInterval;
@@ -110,7 +112,10 @@ void SdlPlatform::ServiceSchedule() {
     PollEvents();
     stats_.AddPoll(MonotonicNanos() - now);
   }
-  if (now >= next_present_) {
+  // A frame takes about a millisecond to present; none is started just before
+  // a tick, which would hold the tick up (and show a picture about to be
+  // cleared).
+  if (now >= next_present_ && timer_deadline_ - now > kNoPresentBeforeTick) {
     next_present_ += frame_period_;
     if (next_present_ <= now) next_present_ = now + frame_period_;
     const int64_t before = MonotonicNanos();
