@@ -15,6 +15,9 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "x_screen.h"
@@ -220,7 +223,10 @@ TEST_P(StopSignalTest, EndsTheShowWithStatusZero) {
   ExpectEndsWithStatusZero(milliseconds(1000), strsignal(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, StopSignalTest, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(TermAndInt, StopSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
 
 TEST_F(ShowWindowTest, EveryTenSecondsThePictureClearsAndDrawsOn) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
@@ -254,13 +260,18 @@ struct NoDisplayCase {
   std::vector<std::string> environment;
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplayTest, SaysSoOnOneLineAndExitsOne) {
   ChildProcess show;
   std::string error;
-  ASSERT_TRUE(show.Start({ATTRACTOR_SHOW}, kDisplayVariables, GetParam().environment, error))
-      << error;
+  // Without XDG_RUNTIME_DIR no compositor of the developer's own session
+  // can be found either.
+  std::vector<std::string> unset = kDisplayVariables;
+  unset.push_back("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(show.Start({ATTRACTOR_SHOW}, unset, GetParam().environment, error)) << error;
   const std::optional<int> status = show.WaitForExit(milliseconds(3000));
   ASSERT_TRUE(status.has_value()) << "the show without a display still runs after 3 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
