@@ -95,7 +95,8 @@ void SdlPlatform::ShowAndAwaitFocus() {
 
 void SdlPlatform::ServiceSchedule() {
   KeptFloatingPointFlags kept;
-  stats_.CountPumps(kPumpsPerClockRead - pumps_until_clock_ + 1);
+  stats_.CountPumps(pumps_in_batch_);
+  pumps_in_batch_ = kPumpsPerClockRead;
   pumps_until_clock_ = kPumpsPerClockRead;
 
   if (StopSignalArrived()) frm_->Terminate();
@@ -217,7 +218,7 @@ void SdlPlatform::Present() {
 }
 
 void SdlPlatform::UnloadAndExit() {
-  stats_.CountPumps(kPumpsPerClockRead - pumps_until_clock_);
+  stats_.CountPumps(pumps_in_batch_ - pumps_until_clock_);
   stats_.PrintIfAsked(MonotonicNanos());
   WithdrawShowWindow(window_);
   SDL_DestroyWindow(window_);

@@ -76,6 +76,7 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   bool dirty_ = true;
 
   int32_t pumps_until_clock_ = 1;
+  int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   Nanos timer_deadline_ = 0;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
