@@ -1,0 +1,230 @@
+#include "sdl_platform.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "attractors/palette.h"
+#include "sdl_clock.h"
+#include "sdl_signals.h"
+#include "sdl_window.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int64_t kTimerInterval = 10'000 * kNanosPerMilli;
+// Events are polled about every millisecond, so keys, focus and close are
+// handled well within a frame; one poll costs microseconds under X11.
+constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
+// Pumps between clock reads: at tens of millions of points a second this is
+// a few microseconds, so a tick is acted on well within a millisecond.
+constexpr int32_t kPumpsPerClockRead = 256;
+constexpr int kDefaultRefreshHz = 60;
+constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
+// How long the show waits for the window manager to give it the focus, once
+// before asking for it itself and once after.
+constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
+
+// SDL and the window system may touch the floating-point flags; the engine's
+// fault guard must find them as the running statement left them.
+class KeptFloatingPointFlags {
+ public:
+  KeptFloatingPointFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  ~KeptFloatingPointFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  KeptFloatingPointFlags(const KeptFloatingPointFlags&) = delete;
+  KeptFloatingPointFlags& operator=(const KeptFloatingPointFlags&) = delete;
+
+ private:
+  std::fexcept_t saved_;
+};
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(SDL_Window* window) : window_(window) {
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
+  AdoptWindowSize();
+}
+
+void SdlPlatform::StartTimer() {
+  const int64_t now = MonotonicNanos();
+  timer_deadline_ = now + kTimerInterval;
+  stats_.Start(now);
+}
+
+void SdlPlatform::SeedRandom() {
+  const uint64_t wall =
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  random_.Seed(wall ^ (static_cast<uint64_t>(MonotonicNanos()) << 21));
+}
+
+attractors::Rgb SdlPlatform::PaletteColor(int16_t index) { return attractors::CgaColor(index); }
+
+void SdlPlatform::ClearSurface() {
+  std::fill(pixels_.begin(), pixels_.end(), 0u);
+  dirty_ = true;
+}
+
+void SdlPlatform::ShowAndAwaitFocus() {
+  KeptFloatingPointFlags kept;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  AdoptWindowSize();
+  Present();
+  bool asked = false;
+  int64_t give_up = MonotonicNanos() + kFocusWait;
+  while (!focus_arrived_) {
+    const int64_t now = MonotonicNanos();
+    if (now >= give_up) {
+      if (asked) break;
+      SDL_SetWindowInputFocus(window_);
+      asked = true;
+      give_up = now + kFocusWait;
+    }
+    if (StopSignalArrived()) frm_->Terminate();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 5) == 1) Dispatch(event);
+  }
+  show_started_ = true;
+}
+
+void SdlPlatform::ServiceSchedule() {
+  KeptFloatingPointFlags kept;
+  stats_.CountPumps(pumps_in_batch_);
+  pumps_in_batch_ = kPumpsPerClockRead;
+  pumps_until_clock_ = kPumpsPerClockRead;
+
+  if (StopSignalArrived()) frm_->Terminate();
+  const int64_t now = MonotonicNanos();
+  if (now >= timer_deadline_) {
+    stats_.AddTickLateness(now - timer_deadline_);
+    // Ticks missed while the show was busy come as one, as a window timer's
+    // do; the deadlines stay on the 10-second grid from Load.
+    while (timer_deadline_ <= now) timer_deadline_ += kTimerInterval;
+    frm_->Timer();
+  }
+  if (now >= next_poll_) {
+    next_poll_ = now + kPollInterval;
+    PollEvents();
+    stats_.AddPoll(MonotonicNanos() - now);
+  }
+  // A frame takes about a millisecond to present; none is started just before
+  // a tick, which would hold the tick up (and show a picture about to be
+  // cleared).
+  if (now >= next_present_ && timer_deadline_ - now > kNoPresentBeforeTick) {
+    next_present_ += frame_period_;
+    if (next_present_ <= now) next_present_ = now + frame_period_;
+    const int64_t before = MonotonicNanos();
+    if (dirty_) {
+      Present();
+      stats_.AddPresent(MonotonicNanos() - before);
+    }
+  }
+}
+
+void SdlPlatform::PollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) Dispatch(event);
+}
+
+void SdlPlatform::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      frm_->KeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0 ? 1 : 0);
+      break;
+    case SDL_QUIT:
+      frm_->Unload();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // The first focus starts the show from the main loop; later ones
+          // reach the window, which ignores them while the show runs.
+          if (show_started_) {
+            frm_->GotFocus();
+          } else {
+            focus_arrived_ = true;
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          frm_->Deactivate();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          frm_->Unload();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          AdoptWindowSize();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::AdoptWindowSize() {
+  int width = 0;
+  int height = 0;
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    width = surface->w;
+    height = surface->h;
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+  }
+  if (width == units_.WidthPixels() && height == units_.HeightPixels() && !pixels_.empty()) return;
+  units_ = attractors::SurfaceUnits(width, height);
+  width_ = units_.Width();
+  height_ = units_.Height();
+  // A new size starts a black picture; the running scene draws on into it.
+  pixels_.assign(static_cast<size_t>(units_.WidthPixels()) * units_.HeightPixels(), 0u);
+  dirty_ = true;
+}
+
+void SdlPlatform::Present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (surface->w != units_.WidthPixels() || surface->h != units_.HeightPixels()) {
+    AdoptWindowSize();
+    return;
+  }
+  const int width = units_.WidthPixels();
+  const int height = units_.HeightPixels();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    auto* target = static_cast<unsigned char*>(surface->pixels);
+    for (int row = 0; row < height; ++row) {
+      std::memcpy(target + static_cast<size_t>(row) * surface->pitch,
+                  pixels_.data() + static_cast<size_t>(row) * width, row_bytes);
+    }
+  } else {
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width * 4, format,
+                      surface->pixels, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+  dirty_ = false;
+}
+
+void SdlPlatform::UnloadAndExit() {
+  stats_.CountPumps(pumps_in_batch_ - pumps_until_clock_);
+  stats_.PrintIfAsked(MonotonicNanos());
+  WithdrawShowWindow(window_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace shell

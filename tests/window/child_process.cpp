@@ -1,0 +1,148 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace window_test {
+
+namespace {
+
+bool NameIn(const char* entry, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> Environment(const std::vector<std::string>& unset,
+                                     const std::vector<std::string>& set) {
+  std::vector<std::string> names = unset;
+  for (const std::string& entry : set) names.push_back(entry.substr(0, entry.find('=')));
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!NameIn(*entry, names)) env.emplace_back(*entry);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+bool ChildProcess::Start(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& unset, const std::vector<std::string>& set,
+                         std::string& error) {
+  int pipe_fds[2];
+  int fd3_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0 || pipe2(fd3_fds, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fd3_fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = Environment(unset, set);
+  std::vector<char*> arg_pointers = Pointers(args);
+  std::vector<char*> env_pointers = Pointers(env);
+  const int failed = posix_spawn(&pid_, arg_pointers[0], &actions, nullptr, arg_pointers.data(),
+                                 env_pointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  close(fd3_fds[1]);
+  fd3_ = fd3_fds[0];
+  if (failed != 0) {
+    close(pipe_fds[0]);
+    pid_ = -1;
+    error = "cannot run " + argv[0] + ": " + std::strerror(failed);
+    return false;
+  }
+  stderr_fd_ = pipe_fds[0];
+  fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
+  return true;
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && Running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (stderr_fd_ >= 0) close(stderr_fd_);
+  if (fd3_ >= 0) close(fd3_);
+}
+
+bool ChildProcess::Running() {
+  if (status_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return !status_;
+}
+
+std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return status_;
+}
+
+bool ChildProcess::StaysRunningFor(std::chrono::milliseconds span) {
+  return !WaitForExit(span).has_value();
+}
+
+std::string ChildProcess::Stderr() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(stderr_fd_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    stderr_text_.append(buffer, static_cast<size_t>(got));
+  }
+  return stderr_text_;
+}
+
+std::optional<std::string> ChildProcess::LineOnFd3(std::chrono::milliseconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  std::string line;
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd ready = {fd3_, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        give_up - std::chrono::steady_clock::now());
+    if (poll(&ready, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+    char c = 0;
+    if (read(fd3_, &c, 1) != 1) return std::nullopt;  // closed: the child ended
+    if (c == '\n') return line;
+    line.push_back(c);
+  }
+  return std::nullopt;
+}
+
+void ChildProcess::Signal(int signal_number) { kill(pid_, signal_number); }
+
+std::string DescribeWaitStatus(int status) {
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
+}  // namespace window_test

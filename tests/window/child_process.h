@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+// One program run as a child, with its stderr collected. The destructor kills
+// a child that is still running, so no test leaves one behind.
+class ChildProcess {
+ public:
+  // Runs `argv` with this process's environment, minus the names in `unset`,
+  // plus the NAME=value entries in `set`. False (and `error`) when it cannot
+  // be started.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& unset,
+             const std::vector<std::string>& set, std::string& error);
+  ~ChildProcess();
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  // Waits until the child ends, at most `limit`. The wait status, or nothing
+  // when it is still running.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  // True when the child is still running after all of `span`.
+  bool StaysRunningFor(std::chrono::milliseconds span);
+  // What the child wrote on stderr so far.
+  std::string Stderr();
+  // The first line the child writes on its file descriptor 3 (a pipe), within
+  // `limit`; nothing when none came.
+  std::optional<std::string> LineOnFd3(std::chrono::milliseconds limit);
+  void Signal(int signal_number);
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  int stderr_fd_ = -1;
+  int fd3_ = -1;
+  std::string stderr_text_;
+};
+
+// "exited with status 0", "killed by signal 9", ...
+std::string DescribeWaitStatus(int status);
+
+}  // namespace window_test

@@ -1,0 +1,37 @@
+#include "xvfb_server.h"
+
+#include <csignal>
+
+namespace window_test {
+
+bool XvfbServer::Start(std::string& error) {
+  // -displayfd: the server chooses a free display and writes its number to
+  // fd 3 once it accepts connections.
+  if (!server_.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-br",
+                      "-nolisten", "tcp"},
+                     {}, {}, error)) {
+    return false;
+  }
+  const std::optional<std::string> number = server_.LineOnFd3(std::chrono::seconds(10));
+  if (!number || number->empty()) {
+    error = "Xvfb did not report a display within 10 s; its stderr: " + server_.Stderr();
+    return false;
+  }
+  display_name_ = ":" + *number;
+  display_ = XOpenDisplay(display_name_.c_str());
+  if (display_ == nullptr) {
+    error = "cannot open Xvfb's display " + display_name_;
+    return false;
+  }
+  return true;
+}
+
+XvfbServer::~XvfbServer() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (server_.Pid() > 0 && server_.Running()) {
+    server_.Signal(SIGTERM);
+    server_.WaitForExit(std::chrono::seconds(5));
+  }
+}
+
+}  // namespace window_test

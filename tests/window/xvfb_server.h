@@ -1,0 +1,30 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+
+namespace window_test {
+
+// A private X server, 1024x768 at 24 bits with a black root, on a display
+// number the server picks itself, so tests never meet another desktop.
+class XvfbServer {
+ public:
+  // False (and `error`) when it does not start or accept a client in time.
+  bool Start(std::string& error);
+  ~XvfbServer();
+
+  const std::string& DisplayName() const { return display_name_; }
+  // The test's own connection.
+  Display* Connection() const { return display_; }
+
+ private:
+  ChildProcess server_;
+  std::string display_name_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace window_test
