@@ -1,0 +1,25 @@
+// attractor-still: one attractor run, headless, to a PNG file or a text trace.
+
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "options.h"
+#include "still_run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const still::ParseResult parsed = still::ParseOptions(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "attractor-still: %s\n", parsed.error.c_str());
+    return still::kStatusBadInput;
+  }
+  try {
+    return still::RunStill(parsed.options, stdout, stderr);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "attractor-still: not enough memory for a %dx%d surface\n",
+                 parsed.options.width, parsed.options.height);
+    return still::kStatusIoFailure;
+  }
+}

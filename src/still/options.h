@@ -1,0 +1,54 @@
+#pragma once
+
+// The command line of attractor-still.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attractors/scenes.h"
+
+namespace still {
+
+enum class Mode { kRender, kList, kHelp };
+
+inline constexpr int64_t kDefaultPoints = 2'000'000;
+inline constexpr uint64_t kDefaultSeed = 1;
+inline constexpr int kDefaultWidth = 1024;
+inline constexpr int kDefaultHeight = 768;
+// Larger sides would only exhaust memory (one byte a pixel: 256 MiB at the limit).
+inline constexpr int kMaxSide = 16384;
+
+struct Options {
+  Mode mode = Mode::kRender;
+  const attractors::Scene* scene = nullptr;
+  int64_t points = kDefaultPoints;
+  std::vector<float> draws;
+  uint64_t seed = kDefaultSeed;
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  std::string output;  // empty: the procedure's name, ".png"
+  bool trace = false;
+};
+
+// Exit statuses.
+inline constexpr int kStatusBadInput = 2;
+inline constexpr int kStatusIoFailure = 1;
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line naming the problem; empty when the line is good
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name.
+ParseResult ParseOptions(const std::vector<std::string_view>& args);
+
+// The file a render writes.
+std::string OutputPath(const Options& options);
+
+// What --help prints.
+std::string_view UsageText();
+
+}  // namespace still

@@ -1,0 +1,90 @@
+#include "still_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "atomic_file.h"
+#include "attractors/frame.h"
+#include "headless_platform.h"
+#include "png_writer.h"
+#include "recorder.h"
+
+namespace still {
+
+namespace {
+
+constexpr const char* kProgram = "attractor-still";
+
+int Failed(std::FILE* err, const std::string& message, int status) {
+  std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
+  return status;
+}
+
+// One run from a fresh state, every field zero as after Load, calling the
+// scene's procedure directly until the tick during pump `points` ends it.
+void RunOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder& recorder) {
+  attractors::ShowState state{};
+  HeadlessPlatform platform(state, units, DrawSource(o.draws, o.seed), o.points, recorder);
+  attractors::Show show{state, platform};
+  o.scene->procedure(show);
+}
+
+int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    return Failed(err, std::string("cannot write ") + what + ": " + std::strerror(errno),
+                  kStatusIoFailure);
+  }
+  return 0;
+}
+
+int List(std::FILE* out, std::FILE* err) {
+  for (const attractors::Scene& scene : attractors::SceneTable()) {
+    std::fprintf(out, "%d %.*s\n", scene.number, static_cast<int>(scene.name.size()),
+                 scene.name.data());
+  }
+  return WriteTo(out, err, "the scene list");
+}
+
+int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* out, std::FILE* err) {
+  // Millions of lines: a large buffer keeps the run from waiting on writes.
+  static char buffer[1 << 20];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  TraceRecorder trace(out);
+  trace.Surface(units.Width(), units.Height());
+  RunOnce(o, units, trace);
+  return WriteTo(out, err, "the trace");
+}
+
+int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* err) {
+  // The file is created before the run, so a bad path fails at once.
+  AtomicFile file(OutputPath(o));
+  if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
+  Picture picture(units.WidthPixels(), units.HeightPixels());
+  PictureRecorder recorder(picture, units);
+  RunOnce(o, units, recorder);
+  std::string png_error;
+  if (!WritePalettePng(file.stream(), picture, png_error)) {
+    return Failed(err, "cannot write '" + OutputPath(o) + "': " + png_error, kStatusIoFailure);
+  }
+  if (!file.Commit()) return Failed(err, file.error(), kStatusIoFailure);
+  return 0;
+}
+
+}  // namespace
+
+int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
+  switch (o.mode) {
+    case Mode::kHelp:
+      std::fwrite(UsageText().data(), 1, UsageText().size(), out);
+      return WriteTo(out, err, "the help text");
+    case Mode::kList:
+      return List(out, err);
+    case Mode::kRender:
+      break;
+  }
+  const attractors::SurfaceUnits units(o.width, o.height);
+  return o.trace ? Trace(o, units, out, err) : Render(o, units, err);
+}
+
+}  // namespace still
