@@ -78,10 +78,23 @@ bool AtomicFile::Open() {
   std::string pattern = Directory(target_) + "/." + BaseName(target_) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  // No signal may come between creating the file and noting it for removal.
+  sigset_t stopping, before;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGINT);
+  sigaddset(&stopping, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stopping, &before);
   const int fd = mkstemp(name.data());
-  if (fd < 0) return Fail("cannot write");
-  temporary_ = name.data();
-  SetPending(temporary_);
+  if (fd >= 0) {
+    temporary_ = name.data();
+    SetPending(temporary_);
+  }
+  const int create_error = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (fd < 0) {
+    errno = create_error;
+    return Fail("cannot write");
+  }
   if (fchmod(fd, CreationMode()) != 0) {
     close(fd);
     return Fail("cannot write");

@@ -1,0 +1,310 @@
+// attractor-still end to end: the binary, its output and its files.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "attractors/palette.h"
+#include "attractors/scenes.h"
+#include "attractors/surface_units.h"
+#include "still/draw_source.h"
+#include "still_process.h"
+
+namespace still_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string PointLine(double h, double v, int colour) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%.9g %.9g %d", static_cast<float>(h), static_cast<float>(v),
+                colour);
+  return line;
+}
+
+// LORENZ2's first point: the start (3.141593, 3.141593, 3.141593) in the x-z
+// view, h = X*300 + W/2, v = Z*(-150) + H/1.
+std::string Lorenz2StartLine(double width, double height, float colour_draw) {
+  const double start = 3.141593;
+  return PointLine(start * 300 + width / 2, start * -150 + height / 1,
+                   static_cast<int>(std::floor(colour_draw * 7.0) + 9));
+}
+
+class StillBinary : public ::testing::Test {
+ protected:
+  ScratchDir dir_;
+};
+
+TEST_F(StillBinary, Lorenz2TraceStartsWithTheSurfaceTwoClearsAndTheStartPoint) {
+  const Outcome r = RunStill(
+      dir_, {"--scene", "LORENZ2", "--draws", "0.5,0.5,0.5,0.6", "--points", "5", "--trace"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "surface 15360 11520");
+  EXPECT_EQ(lines[1], "clear");
+  EXPECT_EQ(lines[2], "clear");
+  EXPECT_EQ(lines[3], Lorenz2StartLine(15360, 11520, 0.6f));
+  EXPECT_EQ(lines[3], "8622.47754 11048.7607 13");  // the same, worked by hand
+  EXPECT_TRUE(r.err.empty());
+}
+
+TEST_F(StillBinary, TheTickDuringPumpPEndsTheRunAfterPPoints) {
+  for (const int points : {1, 2, 1000}) {
+    const Outcome r = RunStill(dir_, {"--scene", "27", "--points", std::to_string(points),
+                                      "--trace", "--size", "640x480"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    // surface, two clears, P points, the time-up reset's clear.
+    ASSERT_EQ(lines.size(), 3u + points + 1) << "P = " << points;
+    EXPECT_EQ(lines[0], "surface 15360 11520");
+    EXPECT_EQ(lines.back(), "clear");
+    for (int i = 3; i < 3 + points; ++i) ASSERT_NE(lines[i], "clear") << "line " << i;
+  }
+}
+
+TEST_F(StillBinary, SurfaceIsTheSizeInTheShowsLogicalUnits) {
+  const Outcome r = RunStill(dir_, {"--scene", "27", "--points", "1", "--trace", "--size",
+                                    "1920x1080", "--draws", "0,0,0,0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const attractors::SurfaceUnits units(1920, 1080);
+  char surface[64];
+  std::snprintf(surface, sizeof surface, "surface %.9g %.9g", units.Width(), units.Height());
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], surface);
+  EXPECT_EQ(lines[0], "surface 20480 11520");
+  EXPECT_EQ(lines[3], Lorenz2StartLine(units.Width(), units.Height(), 0.0f));
+}
+
+// LORENZ2 draws Sigma, Rho, Beta and a colour; its second colour, after 10001
+// points, is the fifth draw. Given four draws, that is the seeded stream's
+// first value; without them it is the stream's fifth.
+TEST_F(StillBinary, GivenDrawsHandOverToTheSeededStreamAtItsStart) {
+  const auto second_colour = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--scene",  "LORENZ2", "--seed", "987654321",
+                                     "--points", "10002",   "--trace"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome r = RunStill(dir_, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(lines.size(), 3u + 10002 + 1);
+    std::istringstream last_point(lines.at(lines.size() - 2));
+    double h, v;
+    int colour = 0;
+    last_point >> h >> v >> colour;
+    return colour;
+  };
+  const auto colour_of = [](float draw) { return static_cast<int>(std::floor(draw * 7.0) + 9); };
+
+  std::vector<float> stream;
+  still::SeededGenerator generator(987654321);
+  for (int i = 0; i < 5; ++i) stream.push_back(generator.Next());
+
+  EXPECT_EQ(second_colour({"--draws", "0.5,0.5,0.5,0.5"}), colour_of(stream[0]));
+  EXPECT_EQ(second_colour({}), colour_of(stream[4]));
+}
+
+TEST_F(StillBinary, TheSameCommandGivesTheSameTraceAndTheSeedChangesIt) {
+  const std::vector<std::string> base = {"--scene", "27", "--points", "3", "--trace"};
+  auto with_seed = [&](const std::string& seed) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), {"--seed", seed});
+    return RunStill(dir_, args).out;
+  };
+  EXPECT_EQ(RunStill(dir_, base).out, with_seed("1"));  // the default seed
+  EXPECT_EQ(with_seed("77"), with_seed("77"));
+  EXPECT_NE(with_seed("77"), with_seed("78"));
+}
+
+struct DecodedPng {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+DecodedPng Decode(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  DecodedPng d;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << "cannot read " << path << ": " << image.message;
+    return d;
+  }
+  image.format = PNG_FORMAT_RGB;
+  d.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
+    return d;
+  }
+  d.width = static_cast<int>(image.width);
+  d.height = static_cast<int>(image.height);
+  return d;
+}
+
+// The picture is the surface just before the time-up reset: every point the
+// trace plots after its last clear before the reset, later points over earlier
+// ones, on black, in the palette's colours.
+TEST_F(StillBinary, PngIsTheSurfaceTheTraceDrewJustBeforeTheReset) {
+  const int width = 320, height = 200;
+  const std::vector<std::string> run = {"--scene", "LORENZ2", "--points", "30000",
+                                        "--size",  "320x200", "--seed",   "5"};
+  std::vector<std::string> png_args = run;
+  png_args.insert(png_args.end(), {"--output", "picture.png"});
+  const Outcome rendered = RunStill(dir_, png_args);
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  std::vector<std::string> trace_args = run;
+  trace_args.push_back("--trace");
+  const Outcome traced = RunStill(dir_, trace_args);
+  ASSERT_EQ(traced.status, 0) << traced.err;
+
+  const attractors::SurfaceUnits units(width, height);
+  std::vector<int> expected(width * height, 0);
+  std::vector<std::string> lines = Lines(traced.out);
+  ASSERT_EQ(lines.back(), "clear");
+  lines.pop_back();
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] == "clear") {
+      std::fill(expected.begin(), expected.end(), 0);
+      continue;
+    }
+    std::istringstream point(lines[i]);
+    float h, v;
+    int colour;
+    point >> h >> v >> colour;
+    int column, row;
+    if (units.ToPixel(h, v, column, row)) expected[row * width + column] = colour;
+  }
+
+  const DecodedPng png = Decode(dir_.path() / "picture.png");
+  ASSERT_EQ(png.width, width);
+  ASSERT_EQ(png.height, height);
+  int lit = 0, mismatches = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const attractors::Rgb rgb =
+        (png.rgb[3 * i] << 16) | (png.rgb[3 * i + 1] << 8) | png.rgb[3 * i + 2];
+    const int index = attractors::CgaIndexOf(rgb);
+    ASSERT_NE(index, -1) << "pixel " << i << " is not a palette colour";
+    if (index != 0) ++lit;
+    if (index != expected[i]) ++mismatches;
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(StillBinary, DefaultOutputIsTheProceduresNameInTheWorkingDirectory) {
+  const Outcome r = RunStill(dir_, {"--scene", "16", "--points", "100", "--size", "64x48"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"Hop3.png"});
+  EXPECT_EQ(Decode(dir_.path() / "Hop3.png").width, 64);
+}
+
+TEST_F(StillBinary, ListPrintsTheSceneTable) {
+  const Outcome r = RunStill(dir_, {"--list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 31u);
+  for (const attractors::Scene& s : attractors::SceneTable()) {
+    EXPECT_EQ(lines[s.number - 1], std::to_string(s.number) + " " + std::string(s.name));
+  }
+  EXPECT_EQ(lines[26], "27 LORENZ2");
+}
+
+TEST_F(StillBinary, HelpDocumentsTheInterface) {
+  const Outcome r = RunStill(dir_, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option :
+       {"--scene", "--points", "--draws", "--seed", "--size", "--output", "--trace", "--list"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(StillBinary, BadArgumentsGetOneLineStatusTwoAndNoFile) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--scene", "32"},
+      {"--scene", "27", "--draws", "1.0"},
+      {"--scene", "27", "--points", "0"},
+      {"--scene", "27", "--size", "0x0"},
+      {"--scene", "27", "--unknown"},
+      {"--points", "10"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome r = RunStill(dir_, args);
+    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_TRUE(r.out.empty()) << args.back();
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("attractor-still: ", 0), 0u) << r.err;
+  }
+  EXPECT_TRUE(dir_.Names().empty());
+}
+
+TEST_F(StillBinary, AnIoFailureGetsStatusOneAndLeavesNoPartialFile) {
+  fs::create_directory(dir_.path() / "taken.png");  // rename over it fails
+  struct Case {
+    std::string output;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"taken.png", "'taken.png'"},
+      {"missing/dir/x.png", "'missing/dir/x.png'"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = RunStill(
+        dir_, {"--scene", "27", "--points", "50", "--size", "64x48", "--output", c.output});
+    EXPECT_EQ(r.status, 1) << c.output;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"taken.png"}) << c.output;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "taken.png"));
+}
+
+TEST_F(StillBinary, AFailedRunLeavesAnExistingPictureAlone) {
+  const fs::path target = dir_.path() / "LORENZ2.png";
+  {
+    std::FILE* f = std::fopen(target.c_str(), "w");
+    std::fputs("old", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(RunStill(dir_, {"--scene", "27", "--points", "0"}).status, 2);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(RunStill(dir_, {"--scene", "27", "--points", "10", "--size", "8x6"}).status, 0);
+  EXPECT_EQ(Decode(target).width, 8);
+}
+
+TEST_F(StillBinary, AnUnwritableTraceGetsStatusOne) {
+  const Outcome r = RunStill(dir_, {"--scene", "27", "--points", "100000", "--trace"}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write the trace"), std::string::npos) << r.err;
+}
+
+// Interrupted mid-run, the temporary file beside the target goes too.
+TEST_F(StillBinary, TerminatingARenderLeavesNoTemporaryFile) {
+  const pid_t pid = StartStill(dir_, {"--scene", "27", "--points", "9223372036854775807"});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (dir_.Names().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool started = !dir_.Names().empty();
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitStill(pid), -SIGTERM);
+  ASSERT_TRUE(started) << "no temporary file appeared within 10 s";
+  EXPECT_TRUE(dir_.Names().empty()) << dir_.Names().front();
+}
+
+}  // namespace
+}  // namespace still_testing
