@@ -1,0 +1,87 @@
+#include "contact_sheet.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bitmap_font.h"
+
+namespace still {
+
+namespace {
+
+// The source range [first, last) that tile cell `i` of `tile_size` covers.
+void Span(int i, int tile_size, int source_size, int& first, int& last) {
+  first = static_cast<int>(static_cast<long long>(i) * source_size / tile_size);
+  last = static_cast<int>(static_cast<long long>(i + 1) * source_size / tile_size);
+  last = std::max(last, first + 1);
+}
+
+}  // namespace
+
+Picture Downsample(const Picture& source, int width, int height) {
+  Picture tile(width, height);
+  for (int ty = 0; ty < height; ++ty) {
+    int y0, y1;
+    Span(ty, height, source.height, y0, y1);
+    for (int tx = 0; tx < width; ++tx) {
+      int x0, x1;
+      Span(tx, width, source.width, x0, x1);
+      std::array<int, 16> counts{};
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+          ++counts[source.pixels[static_cast<size_t>(y) * source.width + x] & 0x0F];
+      }
+      // Ties go to the brighter (higher) index.
+      int best = 0;
+      int best_count = 0;
+      for (int c = 1; c < 16; ++c) {
+        if (counts[c] > 0 && counts[c] >= best_count) {
+          best = c;
+          best_count = counts[c];
+        }
+      }
+      tile.pixels[static_cast<size_t>(ty) * width + tx] = static_cast<uint8_t>(best);
+    }
+  }
+  return tile;
+}
+
+Picture ContactSheet(const std::vector<SheetEntry>& entries, const SheetLayout& l) {
+  const int count = static_cast<int>(entries.size());
+  const int columns = std::max(1, std::min(l.columns, count));
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  const int cell_width = l.tile_width + l.gap;
+  const int cell_height = l.tile_height + l.label_height + l.gap;
+  Picture sheet(columns * cell_width + l.gap, rows * cell_height + l.gap);
+  std::fill(sheet.pixels.begin(), sheet.pixels.end(), kSheetGapColour);
+  for (int i = 0; i < count; ++i) {
+    const int left = l.gap + (i % columns) * cell_width;
+    const int top = l.gap + (i / columns) * cell_height;
+    const Picture tile = Downsample(entries[i].picture, l.tile_width, l.tile_height);
+    for (int y = 0; y < l.tile_height + l.label_height; ++y) {
+      uint8_t* row = &sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left];
+      if (y < l.tile_height) {
+        std::copy_n(&tile.pixels[static_cast<size_t>(y) * l.tile_width], l.tile_width, row);
+      } else {
+        std::fill_n(row, l.tile_width, 0);
+      }
+    }
+    const int text_height = kGlyphHeight * l.font_scale;
+    const int text_top = top + l.tile_height + std::max(0, (l.label_height - text_height) / 2 + 1);
+    const int text_left =
+        left + std::max(0, (l.tile_width - TextWidth(entries[i].label, l.font_scale)) / 2);
+    DrawText(sheet, text_left, text_top, entries[i].label, l.font_scale, kSheetLabelColour);
+  }
+  return sheet;
+}
+
+std::string LabelOf(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  if (name.ends_with(".png")) name.resize(name.size() - 4);
+  if (const size_t dash = name.find('-'); dash != std::string::npos) name[dash] = ' ';
+  // The file names are zero-padded for sorting; the label shows the number.
+  while (name.size() > 1 && name[0] == '0' && name[1] >= '0' && name[1] <= '9') name.erase(0, 1);
+  return name;
+}
+
+}  // namespace still

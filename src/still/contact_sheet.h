@@ -1,0 +1,40 @@
+#pragma once
+
+// The gallery's contact sheet: every picture as a small tile with its label.
+
+#include <string>
+#include <vector>
+
+#include "recorder.h"
+
+namespace still {
+
+// Shrinks a picture to width x height. Each tile pixel takes the commonest
+// lit colour of the block it covers (black only when the whole block is
+// black), so orbits one pixel thin stay visible.
+Picture Downsample(const Picture& source, int width, int height);
+
+struct SheetEntry {
+  std::string label;
+  Picture picture;
+};
+
+struct SheetLayout {
+  int tile_width = 256;
+  int tile_height = 192;
+  int columns = 6;
+  int gap = 6;            // dark grey between tiles
+  int label_height = 22;  // below each tile
+  int font_scale = 2;
+};
+
+inline constexpr uint8_t kSheetGapColour = 8;     // dark grey
+inline constexpr uint8_t kSheetLabelColour = 15;  // bright white
+
+Picture ContactSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout = {});
+
+// "27-LORENZ2.png" (or a path ending so) gives "27 LORENZ2", "05-LORENZ.png"
+// gives "5 LORENZ".
+std::string LabelOf(const std::string& path);
+
+}  // namespace still

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "recorder.h"
+
+namespace still {
+
+// Reads a PNG whose colours are all of the show's palette into a picture of
+// palette indices. False with the reason in `error` otherwise.
+bool ReadPalettePng(const std::string& path, Picture& picture, std::string& error);
+
+}  // namespace still
