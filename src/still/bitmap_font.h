@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "recorder.h"
+#include "picture.h"
 
 namespace still {
 

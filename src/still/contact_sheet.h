@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder.h"
+#include "picture.h"
 
 namespace still {
 

@@ -210,7 +210,8 @@ Runs one attractor from a fresh state, as the show would, and keeps the picture.
                   (h, v in logical units, c the palette index), in call order
   --list          print the scene table: number and name, one a line
 
-Options may also be written --name=value; each may be given once.
+Options may also be written --name=value; each may be given once. --list
+takes no other options; --help shows this text whatever else is given.
 Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.
 )";
 }

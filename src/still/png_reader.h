@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "recorder.h"
+#include "picture.h"
 
 namespace still {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "recorder.h"
+#include "picture.h"
 
 namespace still {
 

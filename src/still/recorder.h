@@ -2,11 +2,10 @@
 
 // What a headless run keeps of the surface: a picture or a text trace.
 
-#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "attractors/surface_units.h"
+#include "picture.h"
 
 namespace still {
 
@@ -18,15 +17,6 @@ class Recorder {
   virtual void Plot(float h, float v, int colour_index) = 0;
   // The run's time is up: the time-up reset is about to clear the surface.
   virtual void TimeIsUp() {}
-};
-
-// One palette index a pixel, 0 (black) as background.
-struct Picture {
-  Picture(int width, int height)
-      : width(width), height(height), pixels(static_cast<size_t>(width) * height, 0) {}
-  int width;
-  int height;
-  std::vector<uint8_t> pixels;  // row by row
 };
 
 // Sets pixels until the time is up, then keeps the picture as it stood: the
