@@ -2,6 +2,8 @@
 // the square root of the absolute value of a bracket, sin(X)*cos(B) + C minus
 // tan(X) times the sine of A + B + C.
 
+#include <initializer_list>
+
 #include "procedures.h"
 
 namespace attractors {
@@ -11,23 +13,16 @@ namespace {
 struct DiamondMap {
   static constexpr int32_t kPointsPerColour = 5000;
 
-  // target := rnd*100 - 50, in [-50, 50).
-  static void DrawParameter(Show& show, double& target) {
-    target = (show.rnd() * 100) - 50;
-    Stored(target);
-  }
-
+  // A, B, C := rnd*100 - 50 each, in [-50, 50).
   void Draw(Show& show) const {
-    DrawParameter(show, show.state.A);
-    DrawParameter(show, show.state.B);
-    DrawParameter(show, show.state.C);
+    ShowState& s = show.state;
+    for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 100);
   }
 
   void Before(Show& show) const {
     ShowState& s = show.state;
     NextX(s);
-    s.YNew = s.A - s.X;
-    Stored(s.YNew);
+    NewYIsAMinusX(s);
   }
 
   // One statement. Close to an odd multiple of pi/2, tan(X) is huge but

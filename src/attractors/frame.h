@@ -73,6 +73,20 @@ inline void Stored(V... computed) {
 inline bool Greater(double a, double b) { return std::isgreater(a, b); }
 inline bool Less(double a, double b) { return std::isless(a, b); }
 
+// ---- Statements several families share ------------------------------------
+
+// target := (rnd*span) - (span/2): a parameter in [-span/2, span/2).
+inline void DrawAboutZero(Show& show, double& target, double span) {
+  target = (show.rnd() * span) - (span / 2);
+  Stored(target);
+}
+
+// YNew := A - X, with the old X.
+inline void NewYIsAMinusX(ShowState& s) {
+  s.YNew = s.A - s.X;
+  Stored(s.YNew);
+}
+
 // ---- Colour cycles ----------------------------------------------------------
 
 // ColorIndex := 16-bit conversion of (floor(rnd*7) + 9), under the fault rule.

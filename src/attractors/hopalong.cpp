@@ -98,8 +98,7 @@ struct HopalongMap {
   void Before(Show& show) const {
     ShowState& s = show.state;
     x_update(s);
-    s.YNew = s.A - s.X;
-    Stored(s.YNew);
+    NewYIsAMinusX(s);
   }
 
   void Plot(Show& show) const { PlotNewPoint(show, Scaled(k, 2, 2)); }

@@ -32,8 +32,7 @@ struct PiecewiseMap {
     // a fault in it ends that branch's statement and never runs the other one.
     s.XNew = Greater(s.X, 0) ? where_positive(s) : otherwise(s);
     Stored(s.XNew);
-    s.YNew = s.A - s.X;
-    Stored(s.YNew);
+    NewYIsAMinusX(s);
   }
 
   void Plot(Show& show) const { PlotNewPoint(show, mapping); }

@@ -3,6 +3,8 @@
 // of A + B + C times X). The seven members differ only in the pieces of that
 // bracket, so each is one row of data.
 
+#include <initializer_list>
+
 #include "procedures.h"
 
 namespace attractors {
@@ -43,27 +45,20 @@ constexpr ThreePlyShape kTP7{       Sin,  Sin,  kProduct, Sin,    kSigned,   kSu
 constexpr ThreePlyShape kTP8{       Cos,  Cos,  kProduct, Cos,    kSigned,   kSubtracted};
 // clang-format on
 
-// target := rnd*200 - 100, in [-100, 100).
-void DrawParameter(Show& show, double& target) {
-  target = (show.rnd() * 200) - 100;
-  Stored(target);
-}
-
 struct ThreePlyMap {
   static constexpr int32_t kPointsPerColour = 10000;
   ThreePlyShape shape;
 
+  // A, B, C := rnd*200 - 100 each, in [-100, 100).
   void Draw(Show& show) const {
-    DrawParameter(show, show.state.A);
-    DrawParameter(show, show.state.B);
-    DrawParameter(show, show.state.C);
+    ShowState& s = show.state;
+    for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 200);
   }
 
   void Before(Show& show) const {
     ShowState& s = show.state;
     NextX(s);
-    s.YNew = s.A - s.X;
-    Stored(s.YNew);
+    NewYIsAMinusX(s);
   }
 
   // One statement. The function of an infinite X raises its fault here too, so
