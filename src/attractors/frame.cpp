@@ -2,11 +2,9 @@
 
 #include <cfenv>
 
-namespace attractors {
+#include "fault_flags.h"
 
-namespace {
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
+namespace attractors {
 
 namespace detail {
 

@@ -1,12 +1,12 @@
 #include "sdl_platform.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "attractors/fault_flags.h"
 #include "attractors/palette.h"
 #include "sdl_clock.h"
 #include "sdl_signals.h"
@@ -28,19 +28,6 @@ constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // How long the show waits for the window manager to give it the focus, once
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
-
-// SDL and the window system may touch the floating-point flags; the engine's
-// fault guard must find them as the running statement left them.
-class KeptFloatingPointFlags {
- public:
-  KeptFloatingPointFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~KeptFloatingPointFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  KeptFloatingPointFlags(const KeptFloatingPointFlags&) = delete;
-  KeptFloatingPointFlags& operator=(const KeptFloatingPointFlags&) = delete;
-
- private:
-  std::fexcept_t saved_;
-};
 
 }  // namespace
 
@@ -71,7 +58,8 @@ void SdlPlatform::ClearSurface() {
 }
 
 void SdlPlatform::ShowAndAwaitFocus() {
-  KeptFloatingPointFlags kept;
+  // SDL and the window system may touch the floating-point flags.
+  attractors::KeptFaultFlags kept;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   AdoptWindowSize();
@@ -94,7 +82,8 @@ void SdlPlatform::ShowAndAwaitFocus() {
 }
 
 void SdlPlatform::ServiceSchedule() {
-  KeptFloatingPointFlags kept;
+  // SDL and the window system may touch the floating-point flags.
+  attractors::KeptFaultFlags kept;
   stats_.CountPumps(pumps_in_batch_);
   pumps_in_batch_ = kPumpsPerClockRead;
   pumps_until_clock_ = kPumpsPerClockRead;

@@ -1,7 +1,8 @@
 #include "recorder.h"
 
 #include <algorithm>
-#include <cfenv>
+
+#include "attractors/fault_flags.h"
 
 namespace still {
 
@@ -19,30 +20,18 @@ void PictureRecorder::Plot(float h, float v, int colour_index) {
       static_cast<uint8_t>(colour_index & 0x0F);
 }
 
-namespace {
-
-// Formatting floating-point values may raise flags of its own; the run's fault
-// tests must see only the flags of its own arithmetic.
-class KeepFaultFlags {
- public:
-  KeepFaultFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~KeepFaultFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
-
- private:
-  std::fexcept_t saved_;
-};
-
-}  // namespace
+// Formatting floating-point values may raise flags of its own.
+using attractors::KeptFaultFlags;
 
 void TraceRecorder::Surface(float width, float height) {
-  KeepFaultFlags keep;
+  KeptFaultFlags keep;
   std::fprintf(out_, "surface %.9g %.9g\n", width, height);
 }
 
 void TraceRecorder::Clear() { std::fputs("clear\n", out_); }
 
 void TraceRecorder::Plot(float h, float v, int colour_index) {
-  KeepFaultFlags keep;
+  KeptFaultFlags keep;
   std::fprintf(out_, "%.9g %.9g %d\n", h, v, colour_index);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "attractors/fault_flags.h"
 #include "attractors/procedures.h"
 #include "support/fake_platform.h"
 
@@ -18,7 +19,6 @@ using testing_support::PlotCall;
 using ShowRun = testing_support::Run;
 
 const float kLastDraw = std::nextafter(1.0f, 0.0f);
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr int64_t kPointsPerColour = 5000;
 
 struct Parameters {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "attractors/fault_flags.h"
 #include "support/fake_platform.h"
 
 namespace attractors {
@@ -16,7 +17,6 @@ namespace {
 using testing_support::FakePlatform;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Inputs the compiler cannot fold, so the faults happen at run time.
 double Opaque(double v) {

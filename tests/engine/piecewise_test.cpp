@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "attractors/fault_flags.h"
 #include "attractors/procedures.h"
 #include "support/fake_platform.h"
 
@@ -20,7 +21,6 @@ using MapRun = testing_support::Run;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 const float kLastDraw = std::nextafter(1.0f, 0.0f);
 
 struct Point {

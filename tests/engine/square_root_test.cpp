@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "attractors/fault_flags.h"
 #include "attractors/procedures.h"
 #include "support/fake_platform.h"
 
@@ -17,7 +18,6 @@ namespace {
 using testing_support::FakePlatform;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 const float kLastDraw = std::nextafter(1.0f, 0.0f);
 
 // One run's state and platform; the surface size is the test's to choose.

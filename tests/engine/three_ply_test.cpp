@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "attractors/fault_flags.h"
 #include "attractors/procedures.h"
 #include "support/fake_platform.h"
 
@@ -17,7 +18,6 @@ using testing_support::PlotCall;
 using ShowRun = testing_support::Run;
 
 const float kLastDraw = std::nextafter(1.0f, 0.0f);
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr int64_t kPointsPerColour = 10000;
 
 double SignOf(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
