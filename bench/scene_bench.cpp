@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "attractors/palette.h"
+#include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
-#include "shell/sdl_random.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class CountingPlatform final : public attractors::Platform {
   attractors::ShowState& state_;
   attractors::SurfaceUnits units_{1024, 768};
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(1024 * 768, 0u);
-  shell::Xoshiro256 random_;
+  attractors::Xoshiro256 random_;
   int64_t pumps_left_ = 0;
 };
 

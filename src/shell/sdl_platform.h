@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "attractors/platform.h"
+#include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
-#include "sdl_random.h"
 #include "sdl_show_stats.h"
 
 namespace shell {
@@ -67,7 +67,7 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
 
   SDL_Window* window_;
   Frm1* frm_ = nullptr;
-  Xoshiro256 random_;
+  attractors::Xoshiro256 random_;
 
   attractors::SurfaceUnits units_{1, 1};
   float width_ = 0;

@@ -8,17 +8,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "attractors/random_generators.h"
+
 namespace still {
 
 // SplitMix64, keeping the top 24 bits: uniform single-precision values in
 // [0, 1) on the 2^-24 grid, never 1.
 class SeededGenerator {
  public:
-  explicit SeededGenerator(uint64_t seed) : state_(seed) {}
-  float Next();
+  explicit SeededGenerator(uint64_t seed) : bits_(seed) {}
+  float Next() { return bits_.NextUnit(); }
 
  private:
-  uint64_t state_;
+  attractors::SplitMix64 bits_;
 };
 
 class DrawSource {
