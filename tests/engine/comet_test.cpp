@@ -38,12 +38,8 @@ std::vector<Point> ReferenceOrbit(double a, double x, double y) {
   return images;
 }
 
-float H(const FakePlatform& f, double x) {
-  return static_cast<float>(x * 3000 + f.Units().Width() / 2.2);
-}
-float V(const FakePlatform& f, double y) {
-  return static_cast<float>(y * 3000 + f.Units().Height() / 2);
-}
+float H(const FakePlatform& f, double x) { return testing_support::PlottedAcross(f, x, 3000, 2.2); }
+float V(const FakePlatform& f, double y) { return testing_support::PlottedDown(f, y, 3000); }
 
 // Copies the state at each of the first n pumps, before the time-up test.
 void RecordAtPumps(ShowRun& run, int n, std::vector<ShowState>& out) {

@@ -18,7 +18,7 @@ using testing_support::FakePlatform;
 using testing_support::PlotCall;
 using ShowRun = testing_support::Run;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 constexpr int64_t kPointsPerColour = 5000;
 
 struct Parameters {
@@ -35,12 +35,8 @@ double DiamondX(double x, double y, const Parameters& p) {
 // The draw that gives the parameter v = draw*100 - 50.
 float DrawFor(double v) { return static_cast<float>((v + 50) / 100); }
 
-float CentredH(const FakePlatform& f, double u) {
-  return static_cast<float>((u * 20) + (f.Units().Width() / 2.0));
-}
-float CentredV(const FakePlatform& f, double w) {
-  return static_cast<float>((w * 20) + (f.Units().Height() / 2.0));
-}
+float CentredH(const FakePlatform& f, double u) { return testing_support::PlottedAcross(f, u, 20); }
+float CentredV(const FakePlatform& f, double w) { return testing_support::PlottedDown(f, w, 20); }
 
 class DiamondRun : public ::testing::Test {
  protected:

@@ -75,7 +75,7 @@ struct MemberCase {
   double drawn_a;
 };
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 
 // A 0.25, B -0.5, start (1, 2), up to the inexact draws of 0.25 and 2. The
 // orbit stays bounded.

@@ -19,7 +19,7 @@ namespace {
 using testing_support::FakePlatform;
 using testing_support::PlotCall;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct Params {
@@ -72,12 +72,8 @@ void QueueAll(FakePlatform& platform, const std::vector<float>& draws) {
   for (float d : draws) platform.QueueDraw(d);
 }
 
-float H(const FakePlatform& f, double x, double k) {
-  return static_cast<float>((x * k) + (f.Units().Width() / 2.0));
-}
-float V(const FakePlatform& f, double y, double k) {
-  return static_cast<float>((y * k) + (f.Units().Height() / 2.0));
-}
+using testing_support::PlottedAcross;
+using testing_support::PlottedDown;
 
 bool Visible(const FakePlatform& f, const PlotCall& p) {
   int column = 0, row = 0;
@@ -142,8 +138,8 @@ TEST(Hopalong, WorkedFirstThreePoints) {
       ExpectWorked(x_new, c.points[i][0], where + " XNew");
       ExpectWorked(y_new, c.points[i][1], where + " YNew");
       const PlotCall& plot = platform.Plots()[i];
-      EXPECT_EQ(plot.h, H(platform, x_new, c.member.k)) << where;
-      EXPECT_EQ(plot.v, V(platform, y_new, c.member.k)) << where;
+      EXPECT_EQ(plot.h, PlottedAcross(platform, x_new, c.member.k)) << where;
+      EXPECT_EQ(plot.v, PlottedDown(platform, y_new, c.member.k)) << where;
       EXPECT_EQ(plot.colour, CgaColor(9)) << where;
     }
   }
@@ -170,8 +166,8 @@ TEST(Hopalong, OrbitRunsOnAcrossColoursOf10000Points) {
       const double x_new = member.x_update(x, y, p);
       const double y_new = p.a - x;
       const PlotCall& plot = platform.Plots()[i];
-      ASSERT_EQ(plot.h, H(platform, x_new, member.k)) << member.name << " point " << i;
-      ASSERT_EQ(plot.v, V(platform, y_new, member.k)) << member.name << " point " << i;
+      ASSERT_EQ(plot.h, PlottedAcross(platform, x_new, member.k)) << member.name << " point " << i;
+      ASSERT_EQ(plot.v, PlottedDown(platform, y_new, member.k)) << member.name << " point " << i;
       ASSERT_EQ(plot.colour, colours[i / 10000]) << member.name << " point " << i;
       x = x_new;
       y = y_new;
@@ -271,7 +267,7 @@ TEST(Hopalong, FaultBeforeTheRootLeavesXNewUnchanged) {
       EXPECT_EQ(run.at_pump[0].first, 0.125) << member.name << " X = " << x;
       const auto& plots = run.platform.Plots();
       ASSERT_EQ(plots.size(), 1u) << member.name << ": the fault is spent, the plot still runs";
-      EXPECT_EQ(plots[0].h, H(run.platform, 0.125, member.k)) << member.name;
+      EXPECT_EQ(plots[0].h, PlottedAcross(run.platform, 0.125, member.k)) << member.name;
       EXPECT_EQ(plots[0].v, static_cast<float>(-x)) << member.name << ": YNew = A - X";
     }
   }

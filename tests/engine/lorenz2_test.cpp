@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::FakePlatform;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 
 struct LorenzParams {
   double sigma, rho, beta;

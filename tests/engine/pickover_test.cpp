@@ -18,7 +18,7 @@ using testing_support::FakePlatform;
 // (testing::Test has a Run of its own.)
 using ShowRun = testing_support::Run;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 
 struct PickoverParams {
   double a, b, c, d, e;
@@ -65,12 +65,8 @@ void QueueRun(FakePlatform& platform) {
   platform.SetFallbackDraw(0.0f);
 }
 
-float H(const FakePlatform& f, double x) {
-  return static_cast<float>(x * 3000 + f.Units().Width() / 2.0);
-}
-float V(const FakePlatform& f, double y) {
-  return static_cast<float>(y * 3000 + f.Units().Height() / 2.0);
-}
+float H(const FakePlatform& f, double x) { return testing_support::PlottedAcross(f, x, 3000); }
+float V(const FakePlatform& f, double y) { return testing_support::PlottedDown(f, y, 3000); }
 
 TEST(PickoverMaps, ParameterDrawsStayInTheirRanges) {
   const float cases[][5] = {

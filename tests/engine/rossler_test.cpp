@@ -14,7 +14,7 @@ using testing_support::FakePlatform;
 // (testing::Test has a Run of its own.)
 using ShowRun = testing_support::Run;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 
 struct RosslerParams {
   double a, b, c;

@@ -18,7 +18,7 @@ namespace {
 using testing_support::FakePlatform;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 
 // One run's state and platform; the surface size is the test's to choose.
 struct SquareRootRun {

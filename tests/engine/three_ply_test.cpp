@@ -17,7 +17,7 @@ using testing_support::FakePlatform;
 using testing_support::PlotCall;
 using ShowRun = testing_support::Run;
 
-const float kLastDraw = std::nextafter(1.0f, 0.0f);
+using testing_support::kLastDraw;
 constexpr int64_t kPointsPerColour = 10000;
 
 double SignOf(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
@@ -68,12 +68,8 @@ const Member kMembers[] = {
 // The draw that gives the parameter v = draw*200 - 100.
 float DrawFor(double v) { return static_cast<float>((v + 100) / 200); }
 
-float CentredH(const FakePlatform& f, double u) {
-  return static_cast<float>((u * 5) + (f.Units().Width() / 2.0));
-}
-float CentredV(const FakePlatform& f, double w) {
-  return static_cast<float>((w * 5) + (f.Units().Height() / 2.0));
-}
+float CentredH(const FakePlatform& f, double u) { return testing_support::PlottedAcross(f, u, 5); }
+float CentredV(const FakePlatform& f, double w) { return testing_support::PlottedDown(f, w, 5); }
 
 bool OnSurface(const FakePlatform& f, const PlotCall& p) {
   return p.h >= 0 && p.h < f.Units().Width() && p.v >= 0 && p.v < f.Units().Height();

@@ -4,6 +4,7 @@
 // out the draws it is given, records clears, plots and the order of calls, and
 // runs a chosen action at a chosen pump.
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -129,5 +130,17 @@ struct Run {
   FakePlatform platform;
   attractors::Show show{state, platform};
 };
+
+// The largest draw NextRandom can give, just below 1.
+inline const float kLastDraw = std::nextafter(1.0f, 0.0f);
+
+// Where the plot convention puts a point, written out plainly:
+// u*k + SurfaceWidth/dx across and w*k + SurfaceHeight/dy down.
+inline float PlottedAcross(const FakePlatform& f, double u, double k, double dx = 2) {
+  return static_cast<float>((u * k) + (f.Units().Width() / dx));
+}
+inline float PlottedDown(const FakePlatform& f, double w, double k, double dy = 2) {
+  return static_cast<float>((w * k) + (f.Units().Height() / dy));
+}
 
 }  // namespace testing_support
