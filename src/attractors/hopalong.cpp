@@ -104,6 +104,10 @@ struct HopalongMap {
   void Plot(Show& show) const { PlotNewPoint(show, Scaled(k, 2, 2)); }
 };
 
+// Spelled out, since not every compiler deduces an aggregate's arguments.
+template <class XUpdate>
+HopalongMap(void (*)(Show&), XUpdate, double) -> HopalongMap<XUpdate>;
+
 }  // namespace
 
 void Hop1(Show& show) {
