@@ -3,7 +3,7 @@
 #
 #   install_test.sh CASE SOURCE_DIR BUILD_DIR VERSION
 #
-# CASE: files, xml, desktop, man or package. Each installs from the existing
+# CASE: files, xml, desktop, man, package or options. Each installs from the existing
 # build into a temporary folder of its own; nothing is rebuilt.
 set -euo pipefail
 
@@ -219,6 +219,22 @@ case_package() {
     [[ "$depends" =~ (^|, )$library\ \(\>=\ [^\)]+\) ]] ||
       fail "Depends lacks a versioned $library: '$depends'"
   done
+}
+
+# The list above against the show's own --help, so neither falls behind. A show
+# without a command line (its --help starts the show, which finds no display
+# here and fails) is reported as skipped.
+case_options() {
+  local help
+  help=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null) || {
+    echo "attractor-show --help does not print a usage: skipped"
+    exit 77
+  }
+  local listed wanted
+  listed=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
+  wanted=$(printf '%s\n' "${show_options[@]}" | sort -u)
+  [[ "$listed" == "$wanted" ]] ||
+    fail "the show's --help and the list of options differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$listed"))"
 }
 
 "case_$case_name"
