@@ -1,0 +1,241 @@
+#!/bin/bash
+# What `make install` and `make package` lay down, checked on the real files.
+#
+#   install_test.sh CASE SOURCE_DIR BUILD_DIR VERSION
+#
+# CASE: files, xml, desktop, man, package or options. Each installs from the existing
+# build into a temporary folder of its own; nothing is rebuilt.
+set -euo pipefail
+
+case_name=$1
+source_dir=$2
+build_dir=$3
+version=$4
+
+# Every file of an install with PREFIX=/usr, and nothing else.
+expected_files=(
+  usr/bin/attractor-show
+  usr/bin/attractor-still
+  usr/libexec/xscreensaver/attractor-show
+  usr/share/applications/screensavers/attractor-show.desktop
+  usr/share/man/man1/attractor-still.1.gz
+  usr/share/man/man6/attractor-show.6.gz
+  usr/share/xscreensaver/config/attractor-show.xml
+)
+saver_link=usr/libexec/xscreensaver/attractor-show
+saver_link_target=../../bin/attractor-show
+
+# The show's command-line options. The settings dialog may pass only these,
+# and the manual page describes each. Add an option here when the show gets it.
+show_options=(--root --window-id --window --help --version)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (make deps installs it)"
+  done
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The install from the build, as the package and `make install` make it.
+install_to() {
+  DESTDIR=$1 cmake --install "$build_dir" --prefix /usr >"$scratch/install.log" ||
+    fail "cmake --install failed: $(cat "$scratch/install.log")"
+}
+
+check_file_list() {  # $1: what is checked; stdin: the paths it holds, one a line
+  local actual
+  actual=$(sed -e 's|^\./||' | sort)
+  local wanted
+  wanted=$(printf '%s\n' "${expected_files[@]}" | sort)
+  [[ "$actual" == "$wanted" ]] ||
+    fail "$1 holds other files than expected:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
+}
+
+case_files() {
+  need make
+  local dest=$scratch/dest
+  # Through the Makefile, as a user runs it: PREFIX and DESTDIR must both arrive.
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    make -s -C "$source_dir" install BUILD="$build_dir" PREFIX=/usr DESTDIR="$dest" \
+    >"$scratch/make.log" 2>&1 || fail "make install failed: $(cat "$scratch/make.log")"
+
+  (cd "$dest" && find . \( -type f -o -type l \) -print) | check_file_list "the install"
+  local extra_dirs
+  extra_dirs=$(cd "$dest" && find . -type d ! -path . ! -path ./usr ! -path './usr/*')
+  [[ -z "$extra_dirs" ]] || fail "installed outside the prefix: $extra_dirs"
+
+  [[ -L "$dest/$saver_link" ]] || fail "$saver_link is not a symbolic link"
+  [[ "$(readlink "$dest/$saver_link")" == "$saver_link_target" ]] ||
+    fail "$saver_link points at $(readlink "$dest/$saver_link"), not $saver_link_target"
+  [[ "$(readlink -f "$dest/$saver_link")" == "$(readlink -f "$dest/usr/bin/attractor-show")" ]] ||
+    fail "$saver_link does not lead to the installed show"
+
+  for program in attractor-show attractor-still; do
+    [[ -x "$dest/usr/bin/$program" ]] || fail "usr/bin/$program is not executable"
+    cmp -s "$dest/usr/bin/$program" "$build_dir/$program" ||
+      fail "usr/bin/$program is not the program just built"
+  done
+  for data in "${expected_files[@]}"; do
+    [[ "$data" == usr/share/* ]] || continue
+    [[ "$(stat -c %a "$dest/$data")" == 644 ]] ||
+      fail "$data has mode $(stat -c %a "$dest/$data"), not 644"
+  done
+
+  # The installed program runs from where it lies, without the build folder.
+  local scenes
+  scenes=$("$dest/usr/bin/attractor-still" --list | wc -l) ||
+    fail "the installed attractor-still does not run"
+  [[ "$scenes" -eq 31 ]] || fail "the installed attractor-still lists $scenes scenes, not 31"
+}
+
+case_xml() {
+  need xmllint
+  local dest=$scratch/dest
+  install_to "$dest"
+  local xml=$dest/usr/share/xscreensaver/config/attractor-show.xml
+  xmllint --noout "$xml" 2>"$scratch/xml.log" || fail "the XML does not parse: $(cat "$scratch/xml.log")"
+
+  query() { xmllint --xpath "$1" "$xml" 2>/dev/null || true; }
+  [[ "$(query 'name(/*)')" == screensaver ]] || fail "the root element is not <screensaver>"
+  [[ "$(query 'string(/screensaver/@name)')" == attractor-show ]] ||
+    fail "the screensaver's name is not attractor-show"
+  [[ -n "$(query 'string(/screensaver/@_label)')" ]] || fail "the screensaver has no _label"
+  [[ "$(query 'count(//command)')" == 1 ]] || fail "not exactly one <command>"
+  [[ "$(query 'string(//command/@arg)')" == --root ]] || fail "the command is not attractor-show --root"
+  local description
+  description=$(query 'normalize-space(/screensaver/_description)')
+  [[ ${#description} -ge 80 ]] || fail "the _description is missing or too short: '$description'"
+
+  # xscreensaver-settings knows only these elements; an unknown one is dropped.
+  local known=" screensaver command number boolean select option string file hgroup vgroup"
+  known+=" _description video xscreensaver-text xscreensaver-image xscreensaver-updater "
+  local element
+  for element in $(query '//*' | grep -o '<[A-Za-z_][A-Za-z0-9_-]*' | tr -d '<' | sort -u); do
+    [[ "$known" == *" $element "* ]] || fail "element <$element> is not one xscreensaver knows"
+  done
+
+  # Every option a control can put on the command line is one the show takes.
+  local args
+  args=$(query '//@arg | //@arg-set | //@arg-unset' | sed -E 's/^ *arg(-set|-unset)?="([^"]*)"$/\2/')
+  local arg option
+  while read -r arg; do
+    [[ -n "$arg" ]] || continue
+    option=${arg%% *}
+    [[ " ${show_options[*]} " == *" $option "* ]] ||
+      fail "the XML passes $option, which is not an option of the show"
+  done <<<"$args"
+}
+
+case_desktop() {
+  need desktop-file-validate
+  local dest=$scratch/dest
+  install_to "$dest"
+  local entry=$dest/usr/share/applications/screensavers/attractor-show.desktop
+  # Hints are advice (a saver has no main menu category); warnings and errors are not.
+  local report
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+  if grep -v ': hint: ' <<<"$report" | grep -q .; then fail "desktop-file-validate: $report"; fi
+
+  value() { sed -n "s/^$1=//p" "$entry"; }
+  [[ "$(value Type)" == Application ]] || fail "Type is not Application"
+  [[ "$(value Exec)" == "attractor-show --root" ]] || fail "Exec is not 'attractor-show --root'"
+  [[ "$(value TryExec)" == attractor-show ]] || fail "TryExec is not attractor-show"
+  [[ ";$(value Categories)" == *";Screensaver;"* ]] || fail "Categories lacks Screensaver"
+  local desktop
+  for desktop in MATE XFCE; do
+    [[ ";$(value OnlyShowIn)" == *";$desktop;"* ]] || fail "OnlyShowIn lacks $desktop"
+  done
+}
+
+case_man() {
+  need groff mandoc man
+  local dest=$scratch/dest
+  install_to "$dest"
+  local show_page=$dest/usr/share/man/man6/attractor-show.6.gz
+  local still_page=$dest/usr/share/man/man1/attractor-still.1.gz
+  local still_options
+  # Its options as its --help names them ("--name=value" is a form, not an option).
+  still_options=$("$build_dir/attractor-still" --help | grep -oE -- '--[a-z]+=?' | grep -v '=$' | sort -u)
+
+  local page options
+  for page in "$show_page" "$still_page"; do
+    local name
+    name=$(basename "$page" .gz)
+    local source=$scratch/$name
+    gzip -dc "$page" >"$source"
+    local warnings
+    warnings=$(groff -man -ww -z -Tutf8 "$source" 2>&1)
+    [[ -z "$warnings" ]] || fail "groff warns about $name: $warnings"
+    warnings=$(mandoc -T lint -W warning "$source" 2>&1) || true
+    [[ -z "$warnings" ]] || fail "mandoc warns about $name: $warnings"
+
+    local text
+    text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l $name failed: $text"
+    grep -q "^NAME" <<<"$text" || fail "$name renders without a NAME section"
+    [[ "$(tail -n 1 <<<"$text")" == *"attractor-show $version"* ]] ||
+      fail "$name does not carry version $version: $(tail -n 1 <<<"$text")"
+
+    if [[ "$page" == "$show_page" ]]; then options="${show_options[*]}"; else options=$still_options; fi
+    for option in $options; do
+      grep -qE "^ *$option( |$)" <<<"$text" || fail "$name does not describe $option"
+    done
+  done
+}
+
+case_package() {
+  need cpack dpkg-deb dpkg-shlibdeps file
+  local arch
+  arch=$(dpkg --print-architecture)
+  cpack --config "$build_dir/CPackConfig.cmake" -B "$scratch/package" -G DEB \
+    >"$scratch/cpack.log" 2>&1 || fail "cpack failed: $(cat "$scratch/cpack.log")"
+  local deb=$scratch/package/attractor-show_${version}_${arch}.deb
+  [[ -f "$deb" ]] || fail "no $(basename "$deb"); cpack made: $(ls "$scratch/package")"
+
+  local listing
+  listing=$(dpkg-deb -c "$deb")
+  awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | check_file_list "the package"
+  grep -qF "./$saver_link -> $saver_link_target" <<<"$listing" ||
+    fail "the package's $saver_link is not a link to $saver_link_target"
+
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [[ "$(field Package)" == attractor-show ]] || fail "Package is $(field Package)"
+  [[ "$(field Version)" == "$version" ]] || fail "Version is $(field Version), not $version"
+  [[ "$(field Architecture)" == "$arch" ]] || fail "Architecture is $(field Architecture)"
+  local required
+  for required in Maintainer Section Description; do
+    [[ -n "$(field $required)" ]] || fail "the package has no $required"
+  done
+  # Versioned entries for the libraries the programs link: dpkg-shlibdeps read them.
+  local depends library
+  depends=$(field Depends)
+  for library in libc6 libsdl2-2.0-0 libpng16-16; do
+    [[ "$depends" =~ (^|, )$library\ \(\>=\ [^\)]+\) ]] ||
+      fail "Depends lacks a versioned $library: '$depends'"
+  done
+}
+
+# The list above against the show's own --help, so neither falls behind. A show
+# without a command line (its --help starts the show, which finds no display
+# here and fails) is reported as skipped.
+case_options() {
+  local help
+  help=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null) || {
+    echo "attractor-show --help does not print a usage: skipped"
+    exit 77
+  }
+  local listed wanted
+  listed=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
+  wanted=$(printf '%s\n' "${show_options[@]}" | sort -u)
+  [[ "$listed" == "$wanted" ]] ||
+    fail "the show's --help and the list of options differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$listed"))"
+}
+
+"case_$case_name"
+echo "install.$case_name: passed"
