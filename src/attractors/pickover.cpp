@@ -64,7 +64,7 @@ template <class ThirdVariable>
 struct PickoverMap {
   static constexpr int32_t kPointsPerColour = 50000;
 
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     s.A = (show.rnd() * 2.52) + 2.21;  // [2.21, 4.73)
     Stored(s.A);
@@ -78,19 +78,28 @@ struct PickoverMap {
     Stored(s.E);
   }
 
-  void Before(Show& show) const {
+  void Before(auto& show) const {
     NewX<ThirdVariable>(show.state);
     NewY<ThirdVariable>(show.state);
     ThirdVariable::AfterNewPoint(show.state);
   }
 
   // |XNew| and |YNew| stay below 1 + E < 3: within 9000 units of the centre.
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(3000, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(3000, 2, 2)); }
 };
 
 }  // namespace
 
-void Pickover(Show& show) { RunMap(show, PickoverMap<LaggingZ>{}); }
-void Pickover2(Show& show) { RunMap(show, PickoverMap<FreshZ>{}); }
+template <class P>
+void Pickover(BasicShow<P>& show) {
+  RunMap(show, PickoverMap<LaggingZ>{});
+}
+template <class P>
+void Pickover2(BasicShow<P>& show) {
+  RunMap(show, PickoverMap<FreshZ>{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Pickover);
+ATTRACTORS_BUILD_PROCEDURE(Pickover2);
 
 }  // namespace attractors
