@@ -16,6 +16,7 @@ double ESineOfX(const ShowState& s) { return std::sin(s.X) * s.E; }
 // current X, so each step reads the z of the step before.
 struct LaggingZ {
   static double Term(const ShowState& s) { return s.Z; }
+  static double TermAgain(const ShowState& s, double) { return s.Z; }
   static void AfterNewPoint(ShowState& s) {
     s.Z = ESineOfX(s);
     Stored(s.Z);
@@ -23,9 +24,15 @@ struct LaggingZ {
 };
 
 // Pickover2: z worked out afresh from the current X inside each formula; Z is
-// never written but by the time-up reset.
+// never written but by the time-up reset. Both formulas read the same X, so
+// the second takes the first one's z when it is finite: the very value it
+// would compute. A z that is not finite is worked out again, so that its fault
+// is raised, and found, in the second statement too.
 struct FreshZ {
   static double Term(const ShowState& s) { return ESineOfX(s); }
+  static double TermAgain(const ShowState& s, double first) {
+    return std::isfinite(first) ? first : ESineOfX(s);
+  }
   static void AfterNewPoint(ShowState&) {}
 };
 
@@ -33,12 +40,10 @@ struct FreshZ {
 // a fault there ends the statement and its target keeps the old value.
 
 // XNew := sin(A*Y) - (z * cos(B*X))
-template <class ThirdVariable>
-void NewX(ShowState& s) {
+void NewX(ShowState& s, double z) {
   const double ay = s.A * s.Y;
   if (Faults(ay)) return;
   const double sine = std::sin(ay);
-  const double z = ThirdVariable::Term(s);
   const double bx = s.B * s.X;
   if (Faults(ay, sine, z, bx)) return;
   const double cosine = std::cos(bx);
@@ -47,9 +52,7 @@ void NewX(ShowState& s) {
 }
 
 // YNew := (z * sin(C*X)) - cos(D*Y)
-template <class ThirdVariable>
-void NewY(ShowState& s) {
-  const double z = ThirdVariable::Term(s);
+void NewY(ShowState& s, double z) {
   const double cx = s.C * s.X;
   if (Faults(z, cx)) return;
   const double sine = std::sin(cx);
@@ -79,9 +82,11 @@ struct PickoverMap {
   }
 
   void Before(auto& show) const {
-    NewX<ThirdVariable>(show.state);
-    NewY<ThirdVariable>(show.state);
-    ThirdVariable::AfterNewPoint(show.state);
+    ShowState& s = show.state;
+    const double z = ThirdVariable::Term(s);
+    NewX(s, z);
+    NewY(s, ThirdVariable::TermAgain(s, z));
+    ThirdVariable::AfterNewPoint(s);
   }
 
   // |XNew| and |YNew| stay below 1 + E < 3: within 9000 units of the centre.
