@@ -1,6 +1,6 @@
 // Points per second of every scene's procedure on a headless platform that
-// costs about what the show's own does per point: a pixel buffer of a
-// 1024x768 screen and a pump that only counts down to the tick.
+// costs what the show's own does per point: a canvas over the pixels of a
+// 1024x768 screen, and a pump that only counts down to the tick.
 
 #include <benchmark/benchmark.h>
 
@@ -17,45 +17,60 @@ namespace {
 
 constexpr int64_t kPointsPerScene = 1 << 20;
 
-class CountingPlatform final : public attractors::Platform {
+// The show's own kind of drawing target: a canvas of 32-bit colours, whose
+// host is reached only when the countdown of pumps runs out.
+class CountingHost final : public attractors::CanvasHost {
  public:
-  explicit CountingPlatform(attractors::ShowState& state) : state_(state) { random_.Seed(2024); }
+  explicit CountingHost(attractors::ShowState& state) : state_(state) {
+    random_.Seed(2024);
+    canvas_.SetPixels(pixels_.data(), 1024, 1024, 768);
+  }
 
-  // The tick arrives during pump number `pumps` from now.
-  void TickAfter(int64_t pumps) { pumps_left_ = pumps; }
+  attractors::Canvas<uint32_t>& Canvas() { return canvas_; }
+
+  // The tick arrives during pump number `pumps` from now, after countdowns of
+  // the show's own length.
+  void TickAfter(int64_t pumps) {
+    pumps_left_ = pumps;
+    NextCountdown();
+  }
 
   void SeedRandom() override {}
   float NextRandom() override { return random_.NextUnit(); }
-  attractors::Rgb PaletteColor(int16_t index) override { return attractors::CgaColor(index); }
   void ClearSurface() override { std::fill(pixels_.begin(), pixels_.end(), 0u); }
-  void PlotPoint(float x, float y, attractors::Rgb colour) override {
-    int column = 0;
-    int row = 0;
-    if (units_.ToPixel(x, y, column, row)) pixels_[row * units_.WidthPixels() + column] = colour;
-  }
-  float SurfaceWidth() override { return units_.Width(); }
-  float SurfaceHeight() override { return units_.Height(); }
   void PumpEvents() override {
-    if (--pumps_left_ == 0) state_.TimeUp = 1;
+    pumps_left_ -= countdown_;
+    if (pumps_left_ == 0) state_.TimeUp = 1;
+    NextCountdown();
   }
 
  private:
+  static constexpr int64_t kShowCountdown = 256;
+
+  void NextCountdown() {
+    countdown_ = pumps_left_ > 0 ? std::min(pumps_left_, kShowCountdown) : kShowCountdown;
+    canvas_.SetPumpsLeft(static_cast<int32_t>(countdown_));
+  }
+
   attractors::ShowState& state_;
-  attractors::SurfaceUnits units_{1024, 768};
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(1024 * 768, 0u);
+  attractors::Canvas<uint32_t> canvas_{*this, attractors::kCgaPalette};
   attractors::Xoshiro256 random_;
   int64_t pumps_left_ = 0;
+  int64_t countdown_ = 0;
 };
 
 // One scene run to its tick after kPointsPerScene points, each iteration from
 // a fresh record, as a run after Load would start.
-void RunScene(benchmark::State& bench, attractors::Procedure procedure) {
+using ShowCanvas = attractors::Canvas<uint32_t>;
+
+void RunScene(benchmark::State& bench, void (*procedure)(attractors::BasicShow<ShowCanvas>&)) {
   attractors::ShowState state{};
-  CountingPlatform platform(state);
+  CountingHost host(state);
   for (auto _ : bench) {
     state = attractors::ShowState{};
-    platform.TickAfter(kPointsPerScene);
-    attractors::Show show{state, platform};
+    host.TickAfter(kPointsPerScene);
+    attractors::BasicShow<ShowCanvas> show{state, host.Canvas()};
     procedure(show);
     benchmark::ClobberMemory();
   }
@@ -63,7 +78,7 @@ void RunScene(benchmark::State& bench, attractors::Procedure procedure) {
 }
 
 const bool registered = [] {
-  for (const attractors::Scene& scene : attractors::SceneTable()) {
+  for (const auto& scene : attractors::SceneTableOn<ShowCanvas>()) {
     const std::string name = std::to_string(scene.number) + "/" + std::string(scene.name);
     benchmark::RegisterBenchmark(name.c_str(), RunScene, scene.procedure)
         ->Unit(benchmark::kMillisecond);

@@ -19,25 +19,32 @@ constexpr int16_t kStepsPerOrbit = 1000;
 constexpr double kEscapeExtent = 10;
 constexpr PlotMapping kCometMapping = Scaled(3000, 2.2, 2);
 
-// S = sqrt(1 - A^2), evaluated anew by each statement that uses it. False when
-// 1 - A^2 has faulted: that statement ends before the root and stores nothing.
-bool RotationSine(double a, double& sine) {
-  const double squared = std::pow(a, 2);
-  const double complement = 1 - squared;
-  if (Faults(squared, complement)) return false;
-  sine = std::sqrt(complement);
-  return true;
-}
+// S = sqrt(1 - A^2). Both statements of a step use it; it depends on A
+// alone, so it is worked out at the start and after every pump that may have
+// run events, not in every statement: the same value each statement would
+// compute. Absent when 1 - A^2 has faulted: each statement that uses it then
+// ends before the root and stores nothing.
+struct RotationSine {
+  bool known = false;
+  double value = 0;
 
-void Step(ShowState& s) {
-  double sine = 0;
+  explicit RotationSine(double a) {
+    const double squared = std::pow(a, 2);
+    const double complement = 1 - squared;
+    if (Faults(squared, complement)) return;
+    value = std::sqrt(complement);
+    known = true;
+  }
+};
+
+void Step(ShowState& s, const RotationSine& sine) {
   s.Z = s.X;
-  if (RotationSine(s.A, sine)) {
-    s.X = (s.X * s.A) - ((s.Y - (s.X * s.X)) * sine);
+  if (sine.known) {
+    s.X = (s.X * s.A) - ((s.Y - (s.X * s.X)) * sine.value);
     Stored(s.X);
   }
-  if (RotationSine(s.A, sine)) {
-    s.Y = (sine * s.Z) + ((s.Y - (s.Z * s.Z)) * s.A);
+  if (sine.known) {
+    s.Y = (sine.value * s.Z) + ((s.Y - (s.Z * s.Z)) * s.A);
     Stored(s.Y);
   }
 }
@@ -52,17 +59,17 @@ bool Escaped(const ShowState& s) {
 
 // One orbit from a fresh start point; its start is never plotted, only its
 // images. True when the time-up reset has been done and the run must return.
-bool TimedOutInOrbit(Show& show) {
+bool TimedOutInOrbit(auto& show, RotationSine& sine) {
   ShowState& s = show.state;
   s.X = -0.00001 + show.rnd();
   Stored(s.X);
   s.Y = -0.00001 + show.rnd();
   Stored(s.Y);
   for (s.StepIndex = 1; s.StepIndex <= kStepsPerOrbit; ++s.StepIndex) {
-    Step(s);
+    Step(s, sine);
     Plot(show, s.X, s.Y, kCometMapping);
     // The escaping point is still plotted and pumped; a time-up there wins.
-    if (PumpAndTimeUp(show, MapTimeUpReset)) return true;
+    if (PumpAndTimeUp(show, MapTimeUpReset{}, [&] { sine = RotationSine(s.A); })) return true;
     if (Escaped(s)) break;  // StepIndex keeps the step that left
   }
   return false;
@@ -70,21 +77,30 @@ bool TimedOutInOrbit(Show& show) {
 
 }  // namespace
 
-void Comet(Show& show) {
+// The run itself, on the frame's copy of the record.
+void CometOnCopy(auto& show) {
   ShowState& s = show.state;
   s.A = (show.rnd() * (-2)) + 1;
   Stored(s.A);
   if (ClearedAndTimeUp(show)) return;
+  RotationSine sine(s.A);
   for (;;) {
     DrawColour(show);
     s.PointCount = 0;
     while (s.PointCount < kPairsPerColour) {
       for (s.OrbitIndex = 1; s.OrbitIndex <= kOrbitsPerPair; ++s.OrbitIndex) {
-        if (TimedOutInOrbit(show)) return;
+        if (TimedOutInOrbit(show, sine)) return;
       }
       s.PointCount = s.PointCount + 1;
     }
   }
 }
+
+template <class P>
+void Comet(BasicShow<P>& show) {
+  RunOnCopy(show, [](auto& on_copy) { CometOnCopy(on_copy); });
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Comet);
 
 }  // namespace attractors

@@ -14,12 +14,26 @@ struct DiamondMap {
   static constexpr int32_t kPointsPerColour = 5000;
 
   // A, B, C := rnd*100 - 50 each, in [-50, 50).
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 100);
   }
 
-  void Before(Show& show) const {
+  // What the x-update takes from the parameters alone, worked out by the
+  // frame's Derive instead of at every point: the same values the statement
+  // would compute (the draws keep A, B and C finite, so neither can fault).
+  double cos_b = 0;
+  double sum = 0;
+  double sin_sum = 0;
+
+  void Derive(auto& show) {
+    const ShowState& s = show.state;
+    cos_b = std::cos(s.B);
+    sum = (s.A + s.B) + s.C;
+    sin_sum = std::sin(sum);
+  }
+
+  void Before(auto& show) const {
     ShowState& s = show.state;
     NextX(s);
     NewYIsAMinusX(s);
@@ -27,12 +41,9 @@ struct DiamondMap {
 
   // One statement. Close to an odd multiple of pi/2, tan(X) is huge but
   // finite: the point jumps far off the surface and the orbit goes on.
-  static void NextX(ShowState& s) {
-    const double cos_b = std::cos(s.B);
+  void NextX(ShowState& s) const {
     const double tan_x = std::tan(s.X);
-    const double sum = (s.A + s.B) + s.C;
     if (Faults(cos_b, tan_x, sum)) return;
-    const double sin_sum = std::sin(sum);
     const double sin_x = std::sin(s.X);
     const double magnitude = std::fabs(((sin_x * cos_b) + s.C) - (tan_x * sin_sum));
     if (Faults(cos_b, tan_x, sum, sin_sum, sin_x, magnitude)) return;
@@ -41,11 +52,16 @@ struct DiamondMap {
     Stored(s.XNew);
   }
 
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(20, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(20, 2, 2)); }
 };
 
 }  // namespace
 
-void Diamond(Show& show) { RunMap(show, DiamondMap{}); }
+template <class P>
+void Diamond(BasicShow<P>& show) {
+  RunMap(show, DiamondMap{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Diamond);
 
 }  // namespace attractors

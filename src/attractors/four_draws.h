@@ -8,7 +8,7 @@
 
 namespace attractors {
 
-inline void DrawFourParameters(Show& show) {
+inline void DrawFourParameters(auto& show) {
   ShowState& s = show.state;
   s.A = (show.rnd() * 10) - 5;  // [-5, 5)
   Stored(s.A);

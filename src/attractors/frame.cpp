@@ -26,34 +26,4 @@ bool ToInt16(double v, int16_t& out) {
   return true;
 }
 
-void DrawColour(Show& show) {
-  const double scaled = show.rnd() * 7;
-  if (Faults(scaled)) return;
-  const double colour = std::floor(scaled) + 9;
-  if (Faults(colour)) return;
-  int16_t index = 0;
-  if (!ToInt16(colour, index)) return;
-  show.state.ColorIndex = index;
-}
-
-void FlowTimeUpReset(Show& show) {
-  ShowState& s = show.state;
-  show.platform.ClearSurface();
-  s.TimeUp = 0;
-  s.X = 0;
-  s.Y = 0;
-  s.Z = 0;
-}
-
-void MapTimeUpReset(Show& show) {
-  ShowState& s = show.state;
-  show.platform.ClearSurface();
-  s.TimeUp = 0;
-  s.X = 0;
-  s.XNew = 0;
-  s.Y = 0;
-  s.YNew = 0;
-  s.Z = 0;
-}
-
 }  // namespace attractors

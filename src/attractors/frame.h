@@ -8,20 +8,25 @@
 #include <cmath>
 #include <cstdint>
 
+#include "canvas.h"
 #include "platform.h"
 #include "show_state.h"
 
 namespace attractors {
 
-// What a procedure works on: the shared record and the services it draws with.
-struct Show {
+// What a procedure works on: the shared record and the services it draws
+// with. P is the platform's type: the Platform interface, whose every call a
+// test can watch, or a Canvas, whose per-point services are inlined.
+template <class P>
+struct BasicShow {
   ShowState& state;
-  Platform& platform;
+  P& platform;
 
   // One fresh draw, used at double precision.
   double rnd() { return static_cast<double>(platform.NextRandom()); }
 };
 
+using Show = BasicShow<Platform>;
 using Procedure = void (*)(Show&);
 
 // ---- Numeric conventions --------------------------------------------------
@@ -76,7 +81,7 @@ inline bool Less(double a, double b) { return std::isless(a, b); }
 // ---- Statements several families share ------------------------------------
 
 // target := (rnd*span) - (span/2): a parameter in [-span/2, span/2).
-inline void DrawAboutZero(Show& show, double& target, double span) {
+inline void DrawAboutZero(auto& show, double& target, double span) {
   target = (show.rnd() * span) - (span / 2);
   Stored(target);
 }
@@ -90,7 +95,15 @@ inline void NewYIsAMinusX(ShowState& s) {
 // ---- Colour cycles ----------------------------------------------------------
 
 // ColorIndex := 16-bit conversion of (floor(rnd*7) + 9), under the fault rule.
-void DrawColour(Show& show);
+inline void DrawColour(auto& show) {
+  const double scaled = show.rnd() * 7;
+  if (Faults(scaled)) return;
+  const double colour = std::floor(scaled) + 9;
+  if (Faults(colour)) return;
+  int16_t index = 0;
+  if (!ToInt16(colour, index)) return;
+  show.state.ColorIndex = index;
+}
 
 // ---- Plot convention ----------------------------------------------------------
 
@@ -108,9 +121,9 @@ constexpr PlotMapping Scaled(double k, double dx, double dy) { return PlotMappin
 // One plot statement: the colour is looked up first, then v is computed and
 // rounded to single precision, then h, then PlotPoint is called. A coordinate
 // that overflows single precision is a fault: nothing is plotted.
-inline void Plot(Show& show, double u, double w, const PlotMapping& m) {
-  Platform& p = show.platform;
-  const Rgb colour = p.PaletteColor(show.state.ColorIndex);
+inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
+  auto& p = show.platform;
+  const auto colour = p.PaletteColor(show.state.ColorIndex);
   const double height = static_cast<double>(p.SurfaceHeight());
   const float v = static_cast<float>((w * m.kv) + (height / m.dy));
   const double width = static_cast<double>(p.SurfaceWidth());
@@ -122,24 +135,97 @@ inline void Plot(Show& show, double u, double w, const PlotMapping& m) {
 // ---- Time-up resets ---------------------------------------------------------
 
 // ClearSurface, TimeUp := 0, X, Y, Z := 0.
-void FlowTimeUpReset(Show& show);
+struct FlowTimeUpReset {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
+    show.platform.ClearSurface();
+    s.TimeUp = 0;
+    s.X = 0;
+    s.Y = 0;
+    s.Z = 0;
+  }
+};
+
 // ClearSurface, TimeUp := 0, X, XNew, Y, YNew, Z := 0.
-void MapTimeUpReset(Show& show);
+struct MapTimeUpReset {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
+    show.platform.ClearSurface();
+    s.TimeUp = 0;
+    s.X = 0;
+    s.XNew = 0;
+    s.Y = 0;
+    s.YNew = 0;
+    s.Z = 0;
+  }
+};
+
+// ---- The pump ----------------------------------------------------------------
+//
+// A run may keep values that depend on the parameters alone (cos(B), say),
+// worked out once instead of at every point. Event handlers run only inside
+// PumpEvents, and none of the show's changes a parameter; still, such values
+// are worked out afresh after every pump that may have run events, so they
+// are always the values the statements would compute themselves.
+
+// A run works on a copy of the shared record that nothing else can see, so
+// the compiler keeps the orbit in registers from point to point instead of
+// storing and reloading it around every call. Only event handlers read or
+// write the record while a run goes on, and they run only inside the pump:
+// the copy is handed to the record before the pump's turn and taken back
+// after it, and handed over again when the run returns.
+template <class P>
+struct ShowOnCopy {
+  ShowState state;
+  P& platform;
+  ShowState* record;
+
+  double rnd() { return static_cast<double>(platform.NextRandom()); }
+};
+
+template <class P, class Run>
+void RunOnCopy(BasicShow<P>& show, Run run) {
+  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state};
+  run(on_copy);
+  show.state = on_copy.state;
+}
+
+// PumpEvents; true when events may have run: at every pump through the
+// Platform interface, and only when a canvas's countdown reached its host.
+inline bool PumpedEvents(auto& show) {
+  if constexpr (requires { show.platform.HostsTurn(); }) {
+    if (!show.platform.HostsTurn()) [[likely]] return false;
+  }
+  asm volatile("" ::: "memory");
+  *show.record = show.state;
+  if constexpr (requires { show.platform.PumpHost(); }) {
+    show.platform.PumpHost();
+  } else {
+    show.platform.PumpEvents();
+  }
+  show.state = *show.record;
+  return true;
+}
+
+inline constexpr auto kNothingDerived = [] {};
 
 // PumpEvents, then the time-up test; true when the time-up reset has been done
-// and the run must return.
-inline bool PumpAndTimeUp(Show& show, void (*reset)(Show&)) {
-  show.platform.PumpEvents();
-  if (show.state.TimeUp == 1) {
+// and the run must return. Otherwise, when events may have run, `derive`
+// works out afresh what the run keeps from the parameters.
+template <class Reset, class Derive = decltype(kNothingDerived)>
+inline bool PumpAndTimeUp(auto& show, Reset reset, Derive derive = kNothingDerived) {
+  const bool events_ran = PumpedEvents(show);
+  if (show.state.TimeUp == 1) [[unlikely]] {
     reset(show);
     return true;
   }
+  if (events_ran) derive();
   return false;
 }
 
 // The start of every run after its parameter draws: ClearSurface, then true
 // for the early return when TimeUp is already 1.
-inline bool ClearedAndTimeUp(Show& show) {
+inline bool ClearedAndTimeUp(auto& show) {
   show.platform.ClearSurface();
   return show.state.TimeUp == 1;
 }
@@ -147,16 +233,16 @@ inline bool ClearedAndTimeUp(Show& show) {
 // ---- Flow loop --------------------------------------------------------------
 //
 // A flow member provides:
-//   void Draw(Show&)        its parameter draws, in order
+//   void Draw(show)         its parameter draws, in order
 //   void Start(ShowState&)  its start values (may do nothing)
 //   void Step(ShowState&)   the Euler step: its update statements in order
-//   void Plot(Show&)        the plot statement with its mapping
+//   void Plot(show)         the plot statement with its mapping
 
 // A flow colour lasts while PointCount is at most this: 10001 points.
 inline constexpr int32_t kFlowLastPointCount = 10000;
 
 template <class Member>
-void RunFlow(Show& show, const Member& member) {
+void RunFlowOnCopy(auto& show, const Member& member) {
   ShowState& s = show.state;
   member.Draw(show);
   if (ClearedAndTimeUp(show)) return;
@@ -167,7 +253,7 @@ void RunFlow(Show& show, const Member& member) {
     DrawColour(show);
     for (;;) {
       member.Plot(show);
-      if (PumpAndTimeUp(show, FlowTimeUpReset)) return;
+      if (PumpAndTimeUp(show, FlowTimeUpReset{})) return;
       member.Step(s);
       s.PointCount = s.PointCount + 1;
       if (s.PointCount > kFlowLastPointCount) break;
@@ -175,16 +261,24 @@ void RunFlow(Show& show, const Member& member) {
   }
 }
 
+template <class Member>
+void RunFlow(auto& show_on_record, const Member& member) {
+  RunOnCopy(show_on_record, [&](auto& show) { RunFlowOnCopy(show, member); });
+}
+
 // ---- Map loop ---------------------------------------------------------------
 //
 // A map member provides:
 //   int32_t kPointsPerColour
-//   void Draw(Show&)     its parameter draws (and start values, if it has any)
-//   void Before(Show&)   the step statements before the plot
-//   void Plot(Show&)     the plot statement
+//   void Draw(show)      its parameter draws (and start values, if it has any)
+//   void Before(show)    the step statements before the plot
+//   void Plot(show)      the plot statement
 // and may provide:
-//   void Begin(Show&)    run-local set-up after the early return
-//   void After(Show&)    the statements after the time-up test; without it,
+//   void Begin(show)     run-local set-up after the early return
+//   void Derive(show)    values worked out from the parameters alone, after
+//                        the early return and after every pump that may have
+//                        run events
+//   void After(show)     the statements after the time-up test; without it,
 //                        X := XNew, then Y := YNew
 // The member is copied for each run, so it can hold run-local values.
 
@@ -194,23 +288,27 @@ inline void TakeNewPoint(ShowState& s) {
 }
 
 // The usual map plot: (XNew, YNew) with the member's mapping.
-inline void PlotNewPoint(Show& show, const PlotMapping& m) {
+inline void PlotNewPoint(auto& show, const PlotMapping& m) {
   Plot(show, show.state.XNew, show.state.YNew, m);
 }
 
 template <class Member>
-void RunMap(Show& show, Member member) {
+void RunMapOnCopy(auto& show, Member& member) {
   ShowState& s = show.state;
   member.Draw(show);
   if (ClearedAndTimeUp(show)) return;
   if constexpr (requires { member.Begin(show); }) member.Begin(show);
+  const auto derive = [&] {
+    if constexpr (requires { member.Derive(show); }) member.Derive(show);
+  };
+  derive();
   for (;;) {
     DrawColour(show);
     s.PointCount = 0;
     while (s.PointCount < Member::kPointsPerColour) {
       member.Before(show);
       member.Plot(show);
-      if (PumpAndTimeUp(show, MapTimeUpReset)) return;
+      if (PumpAndTimeUp(show, MapTimeUpReset{}, derive)) return;
       if constexpr (requires { member.After(show); }) {
         member.After(show);
       } else {
@@ -219,6 +317,11 @@ void RunMap(Show& show, Member member) {
       s.PointCount = s.PointCount + 1;
     }
   }
+}
+
+template <class Member>
+void RunMap(auto& show_on_record, Member member) {
+  RunOnCopy(show_on_record, [&](auto& show) { RunMapOnCopy(show, member); });
 }
 
 }  // namespace attractors

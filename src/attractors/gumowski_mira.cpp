@@ -13,12 +13,12 @@ namespace {
 // The members step in place: nothing is taken over from XNew and YNew.
 struct InPlaceMap {
   static constexpr int32_t kPointsPerColour = 1000;
-  void After(Show&) const {}
+  void After(auto&) const {}
 };
 
 // F(u) = A*u + (2 - 2*A)*u*u/(u*u + 1), b = 0.9999.
 struct MiraMap : InPlaceMap {
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     s.A = (2 * show.rnd()) - 1;
     Stored(s.A);
@@ -28,7 +28,7 @@ struct MiraMap : InPlaceMap {
 
   // F is written out in each update, since the two group its quadratic term
   // differently and the rounding of each grouping shapes the picture.
-  void Before(Show& show) const {
+  void Before(auto& show) const {
     ShowState& s = show.state;
     s.Z = s.X;
     s.X = (0.9999 * s.Y) + ((s.A * s.X) + ((((2 - (2 * s.A)) * s.X) * s.X) / ((s.X * s.X) + 1)));
@@ -37,7 +37,7 @@ struct MiraMap : InPlaceMap {
     Stored(s.Y);
   }
 
-  void Plot(Show& show) const {
+  void Plot(auto& show) const {
     attractors::Plot(show, show.state.X, show.state.Y, Scaled(300, 2.25, 2));
   }
 };
@@ -57,7 +57,7 @@ void StoreCrownF(ShowState& s) {
 
 // The piecewise-linear F, b = 0.99995, plotted Y across and -X down.
 struct CrownMap : InPlaceMap {
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     s.A = show.rnd() * 0.59;
     Stored(s.A);
@@ -71,13 +71,13 @@ struct CrownMap : InPlaceMap {
 
   // Recomputes what the last step left in FX; it changes FX only on the
   // first point of a run.
-  void Before(Show& show) const { StoreCrownF(show.state); }
+  void Before(auto& show) const { StoreCrownF(show.state); }
 
-  void Plot(Show& show) const {
+  void Plot(auto& show) const {
     attractors::Plot(show, show.state.Y, -show.state.X, PlotMapping{2000, 2, 2000, 1.6});
   }
 
-  void After(Show& show) const {
+  void After(auto& show) const {
     ShowState& s = show.state;
     s.Z = s.X;
     s.X = (0.99995 * s.Y) + s.FX;
@@ -90,7 +90,16 @@ struct CrownMap : InPlaceMap {
 
 }  // namespace
 
-void Mira(Show& show) { RunMap(show, MiraMap{}); }
-void Crown(Show& show) { RunMap(show, CrownMap{}); }
+template <class P>
+void Mira(BasicShow<P>& show) {
+  RunMap(show, MiraMap{});
+}
+template <class P>
+void Crown(BasicShow<P>& show) {
+  RunMap(show, CrownMap{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Mira);
+ATTRACTORS_BUILD_PROCEDURE(Crown);
 
 }  // namespace attractors

@@ -15,20 +15,24 @@ namespace {
 // ---- Parameter draws --------------------------------------------------------
 
 // A, B, C := (2*rnd) - 1 each: one draw doubled, in [-1, 1).
-void DrawUnitParameters(Show& show) {
-  ShowState& s = show.state;
-  for (double* parameter : {&s.A, &s.B, &s.C}) {
-    *parameter = (2 * show.rnd()) - 1;
-    Stored(*parameter);
+struct UnitParameters {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
+    for (double* parameter : {&s.A, &s.B, &s.C}) {
+      *parameter = (2 * show.rnd()) - 1;
+      Stored(*parameter);
+    }
   }
-}
+};
 
 // Martin draws A alone, in [3.1, 3.2); B and C stay as the last scene left them.
-void DrawMartinParameter(Show& show) {
-  ShowState& s = show.state;
-  s.A = (show.rnd() * 0.1) + 3.1;
-  Stored(s.A);
-}
+struct MartinParameter {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
+    s.A = (show.rnd() * 0.1) + 3.1;
+    Stored(s.A);
+  }
+};
 
 // ---- x-updates ----------------------------------------------------------------
 
@@ -85,44 +89,61 @@ struct SineOfX {
 // What all six share: 10000 points a colour, XNew := the member's x-update,
 // then YNew := A - X with the old X, and the new point plotted around the
 // centre with the member's multiplier on both axes.
-template <class XUpdate>
+template <class Draws, class XUpdate>
 struct HopalongMap {
   static constexpr int32_t kPointsPerColour = 10000;
 
-  void (*draw)(Show&);
+  Draws draw;
   XUpdate x_update;
   double k;
 
-  void Draw(Show& show) const { draw(show); }
+  void Draw(auto& show) const { draw(show); }
 
-  void Before(Show& show) const {
+  void Before(auto& show) const {
     ShowState& s = show.state;
     x_update(s);
     NewYIsAMinusX(s);
   }
 
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(k, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(k, 2, 2)); }
 };
 
 // Spelled out, since not every compiler deduces an aggregate's arguments.
-template <class XUpdate>
-HopalongMap(void (*)(Show&), XUpdate, double) -> HopalongMap<XUpdate>;
+template <class Draws, class XUpdate>
+HopalongMap(Draws, XUpdate, double) -> HopalongMap<Draws, XUpdate>;
 
 }  // namespace
 
-void Hop1(Show& show) {
-  RunMap(show, HopalongMap{DrawUnitParameters, SignJoinedRoot<std::plus<>>{}, 200});
+template <class P>
+void Hop1(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{UnitParameters{}, SignJoinedRoot<std::plus<>>{}, 200});
 }
-void Hop2(Show& show) { RunMap(show, HopalongMap{DrawUnitParameters, SplitRoot{}, 500}); }
-void Hop3(Show& show) {
-  RunMap(show, HopalongMap{DrawUnitParameters, SignJoinedRoot<std::multiplies<>>{}, 200});
+template <class P>
+void Hop2(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{UnitParameters{}, SplitRoot{}, 500});
 }
-void Hop4(Show& show) {
-  RunMap(show, HopalongMap{DrawUnitParameters, SignJoinedRoot<std::divides<>>{}, 200});
+template <class P>
+void Hop3(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{UnitParameters{}, SignJoinedRoot<std::multiplies<>>{}, 200});
 }
-void Hop5(Show& show) {
-  RunMap(show, HopalongMap{DrawUnitParameters, SignJoinedRoot<std::minus<>>{}, 200});
+template <class P>
+void Hop4(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{UnitParameters{}, SignJoinedRoot<std::divides<>>{}, 200});
 }
-void Martin(Show& show) { RunMap(show, HopalongMap{DrawMartinParameter, SineOfX{}, 100}); }
+template <class P>
+void Hop5(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{UnitParameters{}, SignJoinedRoot<std::minus<>>{}, 200});
+}
+template <class P>
+void Martin(BasicShow<P>& show) {
+  RunMap(show, HopalongMap{MartinParameter{}, SineOfX{}, 100});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Hop1);
+ATTRACTORS_BUILD_PROCEDURE(Hop2);
+ATTRACTORS_BUILD_PROCEDURE(Hop3);
+ATTRACTORS_BUILD_PROCEDURE(Hop4);
+ATTRACTORS_BUILD_PROCEDURE(Hop5);
+ATTRACTORS_BUILD_PROCEDURE(Martin);
 
 }  // namespace attractors

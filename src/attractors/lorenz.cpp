@@ -7,29 +7,30 @@ namespace attractors {
 
 namespace {
 
-// Which two orbit variables a flow plots, and how.
+// Which two orbit variables a flow plots, and how. The variables are template
+// arguments, so the plot reads them as the named fields they are.
+template <double ShowState::*across, double ShowState::*down>
 struct FlowView {
-  double ShowState::*across;
-  double ShowState::*down;
   PlotMapping mapping;
+
+  void Plot(auto& show) const {
+    attractors::Plot(show, show.state.*across, show.state.*down, mapping);
+  }
 };
 
-void PlotView(Show& show, const FlowView& view) {
-  Plot(show, show.state.*view.across, show.state.*view.down, view.mapping);
-}
-
 // target := floor(rnd*scale) + offset: a whole number.
-void DrawWhole(Show& show, double& target, double scale, double offset) {
+void DrawWhole(auto& show, double& target, double scale, double offset) {
   const double scaled = show.rnd() * scale;
   if (Faults(scaled)) return;
   target = std::floor(scaled) + offset;
   Stored(target);
 }
 
+template <class View>
 struct LorenzFlow {
-  FlowView view;
+  View view;
 
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     DrawWhole(show, s.Sigma, 29, 5);  // 5 to 33
     DrawWhole(show, s.Rho, 61, 19);   // 19 to 79
@@ -52,17 +53,18 @@ struct LorenzFlow {
     Stored(s.Z);
   }
 
-  void Plot(Show& show) const { PlotView(show, view); }
+  void Plot(auto& show) const { view.Plot(show); }
 };
 
 // The Rössler flow. It sets no start values: every run begins from the zeros
 // that Load and each time-up reset leave, so its orbit unwinds from the origin.
 // For a few draws (A high with C near 30) the orbit diverges to infinity and
 // then NaN; it runs on, drawing nothing, until the timer ends the scene.
+template <class View>
 struct RosslerFlow {
-  FlowView view;
+  View view;
 
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     s.A = (show.rnd() * 0.21) + 0.2;  // [0.2, 0.41)
     Stored(s.A);
@@ -83,23 +85,44 @@ struct RosslerFlow {
     Stored(s.Z);
   }
 
-  void Plot(Show& show) const { PlotView(show, view); }
+  void Plot(auto& show) const { view.Plot(show); }
 };
 
+using XZView = FlowView<&ShowState::X, &ShowState::Z>;
+using XYView = FlowView<&ShowState::X, &ShowState::Y>;
+using YZView = FlowView<&ShowState::Y, &ShowState::Z>;
+
 // The x-z view, standing on the bottom edge.
-constexpr FlowView kLorenzSide{&ShowState::X, &ShowState::Z, {300, 2, -150, 1}};
+constexpr XZView kLorenzSide{{300, 2, -150, 1}};
 // The x-y view, centred, positive Y downwards.
-constexpr FlowView kLorenzTop{&ShowState::X, &ShowState::Y, {300, 2, 150, 2}};
+constexpr XYView kLorenzTop{{300, 2, 150, 2}};
 // The y-z view, standing on the bottom edge.
-constexpr FlowView kLorenzFront{&ShowState::Y, &ShowState::Z, {300, 2, -150, 1}};
+constexpr YZView kLorenzFront{{300, 2, -150, 1}};
 // The Rössler x-y view, centred, positive Y downwards.
-constexpr FlowView kRosslerTop{&ShowState::X, &ShowState::Y, {400, 2, 200, 2}};
+constexpr XYView kRosslerTop{{400, 2, 200, 2}};
 
 }  // namespace
 
-void LORENZ2(Show& show) { RunFlow(show, LorenzFlow{kLorenzSide}); }
-void LORENZ(Show& show) { RunFlow(show, LorenzFlow{kLorenzTop}); }
-void LORENZ3(Show& show) { RunFlow(show, LorenzFlow{kLorenzFront}); }
-void ROSSLER(Show& show) { RunFlow(show, RosslerFlow{kRosslerTop}); }
+template <class P>
+void LORENZ2(BasicShow<P>& show) {
+  RunFlow(show, LorenzFlow<XZView>{kLorenzSide});
+}
+template <class P>
+void LORENZ(BasicShow<P>& show) {
+  RunFlow(show, LorenzFlow<XYView>{kLorenzTop});
+}
+template <class P>
+void LORENZ3(BasicShow<P>& show) {
+  RunFlow(show, LorenzFlow<YZView>{kLorenzFront});
+}
+template <class P>
+void ROSSLER(BasicShow<P>& show) {
+  RunFlow(show, RosslerFlow<XYView>{kRosslerTop});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(LORENZ2);
+ATTRACTORS_BUILD_PROCEDURE(LORENZ);
+ATTRACTORS_BUILD_PROCEDURE(LORENZ3);
+ATTRACTORS_BUILD_PROCEDURE(ROSSLER);
 
 }  // namespace attractors

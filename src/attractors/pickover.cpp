@@ -16,6 +16,7 @@ double ESineOfX(const ShowState& s) { return std::sin(s.X) * s.E; }
 // current X, so each step reads the z of the step before.
 struct LaggingZ {
   static double Term(const ShowState& s) { return s.Z; }
+  static double TermAgain(const ShowState& s, double) { return s.Z; }
   static void AfterNewPoint(ShowState& s) {
     s.Z = ESineOfX(s);
     Stored(s.Z);
@@ -23,9 +24,15 @@ struct LaggingZ {
 };
 
 // Pickover2: z worked out afresh from the current X inside each formula; Z is
-// never written but by the time-up reset.
+// never written but by the time-up reset. Both formulas read the same X, so
+// the second takes the first one's z when it is finite: the very value it
+// would compute. A z that is not finite is worked out again, so that its fault
+// is raised, and found, in the second statement too.
 struct FreshZ {
   static double Term(const ShowState& s) { return ESineOfX(s); }
+  static double TermAgain(const ShowState& s, double first) {
+    return std::isfinite(first) ? first : ESineOfX(s);
+  }
   static void AfterNewPoint(ShowState&) {}
 };
 
@@ -33,12 +40,10 @@ struct FreshZ {
 // a fault there ends the statement and its target keeps the old value.
 
 // XNew := sin(A*Y) - (z * cos(B*X))
-template <class ThirdVariable>
-void NewX(ShowState& s) {
+void NewX(ShowState& s, double z) {
   const double ay = s.A * s.Y;
   if (Faults(ay)) return;
   const double sine = std::sin(ay);
-  const double z = ThirdVariable::Term(s);
   const double bx = s.B * s.X;
   if (Faults(ay, sine, z, bx)) return;
   const double cosine = std::cos(bx);
@@ -47,9 +52,7 @@ void NewX(ShowState& s) {
 }
 
 // YNew := (z * sin(C*X)) - cos(D*Y)
-template <class ThirdVariable>
-void NewY(ShowState& s) {
-  const double z = ThirdVariable::Term(s);
+void NewY(ShowState& s, double z) {
   const double cx = s.C * s.X;
   if (Faults(z, cx)) return;
   const double sine = std::sin(cx);
@@ -64,7 +67,7 @@ template <class ThirdVariable>
 struct PickoverMap {
   static constexpr int32_t kPointsPerColour = 50000;
 
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     s.A = (show.rnd() * 2.52) + 2.21;  // [2.21, 4.73)
     Stored(s.A);
@@ -78,19 +81,30 @@ struct PickoverMap {
     Stored(s.E);
   }
 
-  void Before(Show& show) const {
-    NewX<ThirdVariable>(show.state);
-    NewY<ThirdVariable>(show.state);
-    ThirdVariable::AfterNewPoint(show.state);
+  void Before(auto& show) const {
+    ShowState& s = show.state;
+    const double z = ThirdVariable::Term(s);
+    NewX(s, z);
+    NewY(s, ThirdVariable::TermAgain(s, z));
+    ThirdVariable::AfterNewPoint(s);
   }
 
   // |XNew| and |YNew| stay below 1 + E < 3: within 9000 units of the centre.
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(3000, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(3000, 2, 2)); }
 };
 
 }  // namespace
 
-void Pickover(Show& show) { RunMap(show, PickoverMap<LaggingZ>{}); }
-void Pickover2(Show& show) { RunMap(show, PickoverMap<FreshZ>{}); }
+template <class P>
+void Pickover(BasicShow<P>& show) {
+  RunMap(show, PickoverMap<LaggingZ>{});
+}
+template <class P>
+void Pickover2(BasicShow<P>& show) {
+  RunMap(show, PickoverMap<FreshZ>{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Pickover);
+ATTRACTORS_BUILD_PROCEDURE(Pickover2);
 
 }  // namespace attractors

@@ -16,17 +16,17 @@ constexpr int32_t kPiecewisePointsPerColour = 10000;
 using XUpdate = double (*)(const ShowState&);
 
 // E1, E2, E3 and E5: XNew from one of two formulas on the sign of X, then
-// YNew := A - X.
+// YNew := A - X. The formulas are template arguments, so each member's loop
+// has its own inlined.
+template <XUpdate where_positive, XUpdate otherwise /* X = 0, X < 0 or X not a number */>
 struct PiecewiseMap {
-  XUpdate where_positive;
-  XUpdate otherwise;  // X = 0, X < 0 or X not a number
   PlotMapping mapping;
 
   static constexpr int32_t kPointsPerColour = kPiecewisePointsPerColour;
 
-  void Draw(Show& show) const { DrawFourParameters(show); }
+  void Draw(auto& show) const { DrawFourParameters(show); }
 
-  void Before(Show& show) const {
+  void Before(auto& show) const {
     ShowState& s = show.state;
     // X is a stored value, so the test raises nothing. Whichever branch runs,
     // a fault in it ends that branch's statement and never runs the other one.
@@ -35,7 +35,7 @@ struct PiecewiseMap {
     NewYIsAMinusX(s);
   }
 
-  void Plot(Show& show) const { PlotNewPoint(show, mapping); }
+  void Plot(auto& show) const { PlotNewPoint(show, mapping); }
 };
 
 double E1Positive(const ShowState& s) { return ((s.B * s.X) * (s.D - 0.5)) + s.Y; }
@@ -61,12 +61,12 @@ struct ShapedMap {
 
   static constexpr int32_t kPointsPerColour = kPiecewisePointsPerColour;
 
-  void Draw(Show& show) const { DrawFourParameters(show); }
+  void Draw(auto& show) const { DrawFourParameters(show); }
 
   // Every run starts again from 1; colour cycles carry the value on.
-  void Begin(Show&) { ShapeValue = 1; }
+  void Begin(auto&) { ShapeValue = 1; }
 
-  void Before(Show& show) {
+  void Before(auto& show) {
     ShowState& s = show.state;
     s.XNew = static_cast<double>(ShapeValue) + s.Y;
     Stored(s.XNew);
@@ -76,16 +76,37 @@ struct ShapedMap {
     Stored(s.YNew);
   }
 
-  void Plot(Show& show) const { PlotNewPoint(show, kLarge); }
+  void Plot(auto& show) const { PlotNewPoint(show, kLarge); }
 };
 
 }  // namespace
 
-void E1(Show& show) { RunMap(show, PiecewiseMap{E1Positive, E1Otherwise, kSmall}); }
-void E2(Show& show) { RunMap(show, PiecewiseMap{E2E3Positive, E2Otherwise, kLarge}); }
-void E3(Show& show) { RunMap(show, PiecewiseMap{E2E3Positive, E3Otherwise, kLarge}); }
-void E4(Show& show) { RunMap(show, ShapedMap{}); }
+template <class P>
+void E1(BasicShow<P>& show) {
+  RunMap(show, PiecewiseMap<E1Positive, E1Otherwise>{kSmall});
+}
+template <class P>
+void E2(BasicShow<P>& show) {
+  RunMap(show, PiecewiseMap<E2E3Positive, E2Otherwise>{kLarge});
+}
+template <class P>
+void E3(BasicShow<P>& show) {
+  RunMap(show, PiecewiseMap<E2E3Positive, E3Otherwise>{kLarge});
+}
+template <class P>
+void E4(BasicShow<P>& show) {
+  RunMap(show, ShapedMap{});
+}
 // No branch: both sides take the same formula.
-void E5(Show& show) { RunMap(show, PiecewiseMap{E5Update, E5Update, kLarge}); }
+template <class P>
+void E5(BasicShow<P>& show) {
+  RunMap(show, PiecewiseMap<E5Update, E5Update>{kLarge});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(E1);
+ATTRACTORS_BUILD_PROCEDURE(E2);
+ATTRACTORS_BUILD_PROCEDURE(E3);
+ATTRACTORS_BUILD_PROCEDURE(E4);
+ATTRACTORS_BUILD_PROCEDURE(E5);
 
 }  // namespace attractors

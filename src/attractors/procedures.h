@@ -6,55 +6,95 @@ namespace attractors {
 
 // The 31 attractor procedures. Each is one run: it draws its parameters, clears
 // the surface and plots its orbit point by point, pumping events after every
-// point, until the time-up reset returns from it.
+// point, until the time-up reset returns from it. Each is built for every
+// platform type the engine draws on (see ATTRACTORS_BUILD_PROCEDURE).
 
 // Flows (lorenz.cpp).
-void LORENZ(Show& show);
-void LORENZ2(Show& show);
-void LORENZ3(Show& show);
-void ROSSLER(Show& show);
+template <class P>
+void LORENZ(BasicShow<P>& show);
+template <class P>
+void LORENZ2(BasicShow<P>& show);
+template <class P>
+void LORENZ3(BasicShow<P>& show);
+template <class P>
+void ROSSLER(BasicShow<P>& show);
 
 // Pickover maps (pickover.cpp).
-void Pickover(Show& show);
-void Pickover2(Show& show);
+template <class P>
+void Pickover(BasicShow<P>& show);
+template <class P>
+void Pickover2(BasicShow<P>& show);
 
 // Piecewise maps (piecewise.cpp).
-void E1(Show& show);
-void E2(Show& show);
-void E3(Show& show);
-void E4(Show& show);
-void E5(Show& show);
+template <class P>
+void E1(BasicShow<P>& show);
+template <class P>
+void E2(BasicShow<P>& show);
+template <class P>
+void E3(BasicShow<P>& show);
+template <class P>
+void E4(BasicShow<P>& show);
+template <class P>
+void E5(BasicShow<P>& show);
 
 // Square-root maps (square_root.cpp).
-void E8(Show& show);
-void E8A(Show& show);
-void E8B(Show& show);
+template <class P>
+void E8(BasicShow<P>& show);
+template <class P>
+void E8A(BasicShow<P>& show);
+template <class P>
+void E8B(BasicShow<P>& show);
 
 // Three-ply maps (three_ply.cpp).
-void Threeply(Show& show);
-void TP2(Show& show);
-void TP4(Show& show);
-void TP5(Show& show);
-void TP6(Show& show);
-void TP7(Show& show);
-void TP8(Show& show);
+template <class P>
+void Threeply(BasicShow<P>& show);
+template <class P>
+void TP2(BasicShow<P>& show);
+template <class P>
+void TP4(BasicShow<P>& show);
+template <class P>
+void TP5(BasicShow<P>& show);
+template <class P>
+void TP6(BasicShow<P>& show);
+template <class P>
+void TP7(BasicShow<P>& show);
+template <class P>
+void TP8(BasicShow<P>& show);
 
 // Hopalong maps (hopalong.cpp).
-void Hop1(Show& show);
-void Hop2(Show& show);
-void Hop3(Show& show);
-void Hop4(Show& show);
-void Hop5(Show& show);
-void Martin(Show& show);
+template <class P>
+void Hop1(BasicShow<P>& show);
+template <class P>
+void Hop2(BasicShow<P>& show);
+template <class P>
+void Hop3(BasicShow<P>& show);
+template <class P>
+void Hop4(BasicShow<P>& show);
+template <class P>
+void Hop5(BasicShow<P>& show);
+template <class P>
+void Martin(BasicShow<P>& show);
 
 // Gumowski-Mira maps (gumowski_mira.cpp).
-void Mira(Show& show);
-void Crown(Show& show);
+template <class P>
+void Mira(BasicShow<P>& show);
+template <class P>
+void Crown(BasicShow<P>& show);
 
 // Quadratic area-preserving orbits (comet.cpp).
-void Comet(Show& show);
+template <class P>
+void Comet(BasicShow<P>& show);
 
 // The Diamond map (diamond.cpp).
-void Diamond(Show& show);
+template <class P>
+void Diamond(BasicShow<P>& show);
 
 }  // namespace attractors
+
+// Builds a procedure, in its family's file, for every platform type the engine
+// draws on: the Platform interface (tests, traces, the icon), a canvas of
+// 32-bit colours (the show's window) and a canvas of palette indices (pictures).
+#define ATTRACTORS_BUILD_PROCEDURE(procedure)            \
+  template void procedure(BasicShow<Platform>&);         \
+  template void procedure(BasicShow<Canvas<uint32_t>>&); \
+  template void procedure(BasicShow<Canvas<PaletteIndex>>&)

@@ -4,53 +4,55 @@
 
 namespace attractors {
 
-namespace {
+template <class P>
+const SceneListOn<P>& SceneTableOn() {
+  static constexpr SceneListOn<P> kScenes = {{
+      {1, "Comet", Comet<P>},
+      {2, "Crown", Crown<P>},
+      {3, "Martin", Martin<P>},
+      {4, "Mira", Mira<P>},
+      {5, "LORENZ", LORENZ<P>},
+      {6, "E1", E1<P>},
+      {7, "E2", E2<P>},
+      {8, "E3", E3<P>},
+      {9, "E4", E4<P>},
+      {10, "E5", E5<P>},
+      {11, "E8", E8<P>},
+      {12, "E8A", E8A<P>},
+      {13, "E8B", E8B<P>},
+      {14, "Hop1", Hop1<P>},
+      {15, "Hop2", Hop2<P>},
+      {16, "Hop3", Hop3<P>},
+      {17, "Hop4", Hop4<P>},
+      {18, "Hop5", Hop5<P>},
+      {19, "Threeply", Threeply<P>},
+      {20, "TP2", TP2<P>},
+      {21, "TP4", TP4<P>},
+      {22, "TP5", TP5<P>},
+      {23, "TP6", TP6<P>},
+      {24, "TP7", TP7<P>},
+      {25, "TP8", TP8<P>},
+      {26, "Diamond", Diamond<P>},
+      {27, "LORENZ2", LORENZ2<P>},
+      {28, "LORENZ3", LORENZ3<P>},
+      {29, "Pickover", Pickover<P>},
+      {30, "Pickover2", Pickover2<P>},
+      {31, "ROSSLER", ROSSLER<P>},
+  }};
+  return kScenes;
+}
 
-constexpr std::array<Scene, kSceneCount> kScenes = {{
-    {1, "Comet", Comet},
-    {2, "Crown", Crown},
-    {3, "Martin", Martin},
-    {4, "Mira", Mira},
-    {5, "LORENZ", LORENZ},
-    {6, "E1", E1},
-    {7, "E2", E2},
-    {8, "E3", E3},
-    {9, "E4", E4},
-    {10, "E5", E5},
-    {11, "E8", E8},
-    {12, "E8A", E8A},
-    {13, "E8B", E8B},
-    {14, "Hop1", Hop1},
-    {15, "Hop2", Hop2},
-    {16, "Hop3", Hop3},
-    {17, "Hop4", Hop4},
-    {18, "Hop5", Hop5},
-    {19, "Threeply", Threeply},
-    {20, "TP2", TP2},
-    {21, "TP4", TP4},
-    {22, "TP5", TP5},
-    {23, "TP6", TP6},
-    {24, "TP7", TP7},
-    {25, "TP8", TP8},
-    {26, "Diamond", Diamond},
-    {27, "LORENZ2", LORENZ2},
-    {28, "LORENZ3", LORENZ3},
-    {29, "Pickover", Pickover},
-    {30, "Pickover2", Pickover2},
-    {31, "ROSSLER", ROSSLER},
-}};
-
-}  // namespace
-
-const std::array<Scene, kSceneCount>& SceneTable() { return kScenes; }
+template const SceneListOn<Platform>& SceneTableOn();
+template const SceneListOn<Canvas<uint32_t>>& SceneTableOn();
+template const SceneListOn<Canvas<PaletteIndex>>& SceneTableOn();
 
 const Scene* FindScene(int number) {
   if (number < 1 || number > kSceneCount) return nullptr;
-  return &kScenes[number - 1];
+  return &SceneTable()[number - 1];
 }
 
 const Scene* FindScene(std::string_view name) {
-  for (const Scene& scene : kScenes) {
+  for (const Scene& scene : SceneTable()) {
     if (scene.name == name) return &scene;
   }
   return nullptr;

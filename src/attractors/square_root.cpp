@@ -13,14 +13,13 @@ namespace {
 // The member's y-update from sign(Y), the root and the old X.
 using Join = double (*)(double sign, double root, double x);
 
+template <Join join>
 struct SquareRootMap {
-  Join join;
-
   static constexpr int32_t kPointsPerColour = 10000;
 
-  void Draw(Show& show) const { DrawFourParameters(show); }
+  void Draw(auto& show) const { DrawFourParameters(show); }
 
-  void Before(Show& show) const {
+  void Before(auto& show) const {
     ShowState& s = show.state;
     s.XNew = s.A - s.Y;
     Stored(s.XNew);
@@ -33,7 +32,7 @@ struct SquareRootMap {
   }
 
   // About a centre a little left of the middle: ten twenty-firsts of the width.
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(500, 2.1, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(500, 2.1, 2)); }
 };
 
 double AddSignedRoot(double sign, double root, double x) { return (sign * root) + x; }
@@ -43,8 +42,21 @@ double AddSignOverRoot(double sign, double root, double x) { return (sign / root
 
 }  // namespace
 
-void E8(Show& show) { RunMap(show, SquareRootMap{AddSignedRoot}); }
-void E8A(Show& show) { RunMap(show, SquareRootMap{SubtractSignedRoot}); }
-void E8B(Show& show) { RunMap(show, SquareRootMap{AddSignOverRoot}); }
+template <class P>
+void E8(BasicShow<P>& show) {
+  RunMap(show, SquareRootMap<AddSignedRoot>{});
+}
+template <class P>
+void E8A(BasicShow<P>& show) {
+  RunMap(show, SquareRootMap<SubtractSignedRoot>{});
+}
+template <class P>
+void E8B(BasicShow<P>& show) {
+  RunMap(show, SquareRootMap<AddSignOverRoot>{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(E8);
+ATTRACTORS_BUILD_PROCEDURE(E8A);
+ATTRACTORS_BUILD_PROCEDURE(E8B);
 
 }  // namespace attractors

@@ -15,6 +15,8 @@ class SurfaceUnits {
   SurfaceUnits(int width_px, int height_px)
       : width_px_(width_px > 0 ? width_px : 1),
         height_px_(height_px > 0 ? height_px : 1),
+        columns_(width_px_),
+        rows_(height_px_),
         units_per_pixel_(kSurfaceUnitsTall / height_px_) {}
 
   int WidthPixels() const { return width_px_; }
@@ -24,13 +26,15 @@ class SurfaceUnits {
   float Height() const { return static_cast<float>(height_px_ * units_per_pixel_); }
 
   // The pixel that holds the logical position (x, y). False for a position off
-  // the surface or not finite; the conversion to int happens only after that
-  // check, since converting inf, NaN or a huge value is undefined.
+  // the surface or not finite. The comparisons are quiet (a NaN raises no
+  // flag), and the conversion to int happens only once the quotient is known
+  // to lie on the surface: converting inf, NaN or a huge value is undefined.
+  // For a quotient that is not negative, truncation is floor.
   bool ToPixel(float x, float y, int& column, int& row) const {
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    const double cx = std::floor(x / units_per_pixel_);
-    const double cy = std::floor(y / units_per_pixel_);
-    if (cx < 0 || cy < 0 || cx >= width_px_ || cy >= height_px_) return false;
+    if (!std::isgreaterequal(x, 0.0f) || !std::isgreaterequal(y, 0.0f)) return false;
+    const double cx = x / units_per_pixel_;
+    const double cy = y / units_per_pixel_;
+    if (!(cx < columns_) || !(cy < rows_)) return false;
     column = static_cast<int>(cx);
     row = static_cast<int>(cy);
     return true;
@@ -39,6 +43,8 @@ class SurfaceUnits {
  private:
   int width_px_;
   int height_px_;
+  double columns_;  // the sizes again, ready for comparing with a quotient
+  double rows_;
   double units_per_pixel_;
 };
 

@@ -11,9 +11,20 @@ namespace attractors {
 
 namespace {
 
-double Sin(double v) { return std::sin(v); }
-double Cos(double v) { return std::cos(v); }
-double Tan(double v) { return std::tan(v); }
+// The trigonometric pieces of the bracket.
+enum class Function { kSin, kCos, kTan };
+
+double Apply(Function f, double v) {
+  switch (f) {
+    case Function::kSin:
+      return std::sin(v);
+    case Function::kCos:
+      return std::cos(v);
+    case Function::kTan:
+      break;
+  }
+  return std::tan(v);
+}
 
 // How the function of X and the function of B make the bounded part.
 enum class Join { kProduct, kSum };
@@ -23,39 +34,57 @@ enum class Bracket { kAbsolute, kSigned };
 enum class Term { kSubtracted, kAdded };
 
 struct ThreePlyShape {
-  double (*of_x)(double);
-  double (*of_b)(double);
+  Function of_x;
+  Function of_b;
   Join join;
-  double (*of_sum)(double);
+  Function of_sum;
   Bracket bracket;
   Term term;
 };
 
 // clang-format off
+using enum Function;
 using enum Join;
 using enum Bracket;
 using enum Term;
-//                                  of X  of B  bounded   of sum  bracket    term
-constexpr ThreePlyShape kThreeply{  Sin,  Cos,  kProduct, Sin,    kAbsolute, kSubtracted};
-constexpr ThreePlyShape kTP2{       Sin,  Cos,  kSum,     Sin,    kAbsolute, kSubtracted};
-constexpr ThreePlyShape kTP4{       Sin,  Cos,  kProduct, Tan,    kAbsolute, kSubtracted};
-constexpr ThreePlyShape kTP5{       Sin,  Cos,  kProduct, Sin,    kSigned,   kSubtracted};
-constexpr ThreePlyShape kTP6{       Sin,  Cos,  kProduct, Sin,    kAbsolute, kAdded};
-constexpr ThreePlyShape kTP7{       Sin,  Sin,  kProduct, Sin,    kSigned,   kSubtracted};
-constexpr ThreePlyShape kTP8{       Cos,  Cos,  kProduct, Cos,    kSigned,   kSubtracted};
+//                                  of X   of B   bounded   of sum   bracket    term
+constexpr ThreePlyShape kThreeply{  kSin,  kCos,  kProduct, kSin,    kAbsolute, kSubtracted};
+constexpr ThreePlyShape kTP2{       kSin,  kCos,  kSum,     kSin,    kAbsolute, kSubtracted};
+constexpr ThreePlyShape kTP4{       kSin,  kCos,  kProduct, kTan,    kAbsolute, kSubtracted};
+constexpr ThreePlyShape kTP5{       kSin,  kCos,  kProduct, kSin,    kSigned,   kSubtracted};
+constexpr ThreePlyShape kTP6{       kSin,  kCos,  kProduct, kSin,    kAbsolute, kAdded};
+constexpr ThreePlyShape kTP7{       kSin,  kSin,  kProduct, kSin,    kSigned,   kSubtracted};
+constexpr ThreePlyShape kTP8{       kCos,  kCos,  kProduct, kCos,    kSigned,   kSubtracted};
 // clang-format on
 
+// The shape is a template argument, so each member's loop has its functions
+// inlined.
+template <ThreePlyShape shape>
 struct ThreePlyMap {
   static constexpr int32_t kPointsPerColour = 10000;
-  ThreePlyShape shape;
+
+  // What the x-update takes from the parameters alone, worked out by the
+  // frame's Derive instead of at every point: the same values the statement
+  // would compute (the draws keep A, B and C finite, so neither the function
+  // of B nor the sum can fault).
+  double b_part = 0;
+  double sum = 0;
+  double sum_part = 0;
 
   // A, B, C := rnd*200 - 100 each, in [-100, 100).
-  void Draw(Show& show) const {
+  void Draw(auto& show) const {
     ShowState& s = show.state;
     for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 200);
   }
 
-  void Before(Show& show) const {
+  void Derive(auto& show) {
+    const ShowState& s = show.state;
+    b_part = Apply(shape.of_b, s.B);
+    sum = (s.A + s.B) + s.C;
+    sum_part = Apply(shape.of_sum, sum);
+  }
+
+  void Before(auto& show) const {
     ShowState& s = show.state;
     NextX(s);
     NewYIsAMinusX(s);
@@ -64,11 +93,8 @@ struct ThreePlyMap {
   // One statement. The function of an infinite X raises its fault here too, so
   // the sum's test ends a diverged orbit's statement: XNew keeps its infinity.
   void NextX(ShowState& s) const {
-    const double x_part = shape.of_x(s.X);
-    const double b_part = shape.of_b(s.B);
-    const double sum = (s.A + s.B) + s.C;
+    const double x_part = Apply(shape.of_x, s.X);
     if (Faults(x_part, b_part, sum)) return;
-    const double sum_part = shape.of_sum(sum);
     const double sign = Sign(s.X);
     const double joined = shape.join == kProduct ? x_part * b_part : x_part + b_part;
     const double difference = (joined + s.C) - (sum_part * s.X);
@@ -78,17 +104,46 @@ struct ThreePlyMap {
     Stored(s.XNew);
   }
 
-  void Plot(Show& show) const { PlotNewPoint(show, Scaled(5, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint(show, Scaled(5, 2, 2)); }
 };
 
 }  // namespace
 
-void Threeply(Show& show) { RunMap(show, ThreePlyMap{kThreeply}); }
-void TP2(Show& show) { RunMap(show, ThreePlyMap{kTP2}); }
-void TP4(Show& show) { RunMap(show, ThreePlyMap{kTP4}); }
-void TP5(Show& show) { RunMap(show, ThreePlyMap{kTP5}); }
-void TP6(Show& show) { RunMap(show, ThreePlyMap{kTP6}); }
-void TP7(Show& show) { RunMap(show, ThreePlyMap{kTP7}); }
-void TP8(Show& show) { RunMap(show, ThreePlyMap{kTP8}); }
+template <class P>
+void Threeply(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kThreeply>{});
+}
+template <class P>
+void TP2(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP2>{});
+}
+template <class P>
+void TP4(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP4>{});
+}
+template <class P>
+void TP5(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP5>{});
+}
+template <class P>
+void TP6(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP6>{});
+}
+template <class P>
+void TP7(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP7>{});
+}
+template <class P>
+void TP8(BasicShow<P>& show) {
+  RunMap(show, ThreePlyMap<kTP8>{});
+}
+
+ATTRACTORS_BUILD_PROCEDURE(Threeply);
+ATTRACTORS_BUILD_PROCEDURE(TP2);
+ATTRACTORS_BUILD_PROCEDURE(TP4);
+ATTRACTORS_BUILD_PROCEDURE(TP5);
+ATTRACTORS_BUILD_PROCEDURE(TP6);
+ATTRACTORS_BUILD_PROCEDURE(TP7);
+ATTRACTORS_BUILD_PROCEDURE(TP8);
 
 }  // namespace attractors

@@ -6,7 +6,8 @@
 
 namespace shell {
 
-void Frm1::Load() {
+template <class P>
+void BasicFrm1<P>::Load() {
   platform_.SeedRandom();
   state_.X = 0;
   state_.XNew = 0;
@@ -15,7 +16,8 @@ void Frm1::Load() {
   state_.Z = 0;
 }
 
-void Frm1::GotFocus() {
+template <class P>
+void BasicFrm1<P>::GotFocus() {
   // The focus can come back while the show runs (the window system's
   // business, not ours); a second scene loop nested inside the running
   // scene's pump would never return, so only the first one starts the show.
@@ -25,14 +27,16 @@ void Frm1::GotFocus() {
   running_ = false;
 }
 
-void Frm1::KeyDown(int key_code, int /*shift*/) {
+template <class P>
+void BasicFrm1<P>::KeyDown(int key_code, int /*shift*/) {
   if (key_code != kEscape) return;
   state_.QuitFlag = 1;
   state_.TimeUp = 1;
   EndShow();
 }
 
-void Frm1::RunScenes() {
+template <class P>
+void BasicFrm1<P>::RunScenes() {
   if (state_.QuitFlag == 1) state_.QuitFlag = 0;
   for (;;) {
     screne();
@@ -41,14 +45,18 @@ void Frm1::RunScenes() {
   }
 }
 
-void Frm1::screne() {
+template <class P>
+void BasicFrm1<P>::screne() {
   if (state_.TimeUp == 1) return;
   const double draw = static_cast<double>(platform_.NextRandom());
   int16_t number = 0;
   attractors::ToInt16(std::floor(draw * attractors::kSceneCount) + 1, number);
   platform_.ClearSurface();
-  attractors::Show show{state_, platform_};
+  attractors::BasicShow<P> show{state_, platform_};
   scenes_[number - 1].procedure(show);
 }
+
+template class BasicFrm1<attractors::Platform>;
+template class BasicFrm1<attractors::Canvas<uint32_t>>;
 
 }  // namespace shell

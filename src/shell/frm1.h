@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "attractors/canvas.h"
 #include "attractors/platform.h"
 #include "attractors/scenes.h"
 #include "attractors/show_state.h"
@@ -19,13 +20,14 @@ class WindowHost {
 
 // The show window: it owns the one ShowState record and handles the window's
 // events. The whole show runs inside GotFocus; every later event arrives
-// nested inside the running attractor's PumpEvents.
-class Frm1 {
+// nested inside the running attractor's PumpEvents. P is the type of the
+// platform the scenes draw on.
+template <class P>
+class BasicFrm1 {
  public:
-  using SceneList = std::array<attractors::Scene, attractors::kSceneCount>;
+  using SceneList = attractors::SceneListOn<P>;
 
-  Frm1(attractors::Platform& platform, WindowHost& host,
-       const SceneList& scenes = attractors::SceneTable())
+  BasicFrm1(P& platform, WindowHost& host, const SceneList& scenes = attractors::SceneTableOn<P>())
       : platform_(platform), host_(host), scenes_(scenes) {}
 
   attractors::ShowState& State() { return state_; }
@@ -52,10 +54,15 @@ class Frm1 {
 
  private:
   attractors::ShowState state_{};
-  attractors::Platform& platform_;
+  P& platform_;
   WindowHost& host_;
   const SceneList& scenes_;
   bool running_ = false;
 };
+
+// The window over the Platform interface, whose every call a test can watch,
+// and over the show's own canvas.
+using Frm1 = BasicFrm1<attractors::Platform>;
+using ShowFrm1 = BasicFrm1<attractors::Canvas<uint32_t>>;
 
 }  // namespace shell

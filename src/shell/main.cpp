@@ -17,7 +17,7 @@ int main() {
     return 1;
   }
   shell::SdlPlatform platform(window);
-  shell::Frm1 frm(platform, platform);
+  shell::ShowFrm1 frm(platform.Canvas(), platform);
   platform.Attach(frm);
   platform.StartTimer();
   frm.Load();

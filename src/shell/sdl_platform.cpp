@@ -31,7 +31,8 @@ constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window) : window_(window) {
+SdlPlatform::SdlPlatform(SDL_Window* window)
+    : window_(window), canvas_(*this, attractors::kCgaPalette) {
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
@@ -50,12 +51,7 @@ void SdlPlatform::SeedRandom() {
   random_.Seed(wall ^ (static_cast<uint64_t>(MonotonicNanos()) << 21));
 }
 
-attractors::Rgb SdlPlatform::PaletteColor(int16_t index) { return attractors::CgaColor(index); }
-
-void SdlPlatform::ClearSurface() {
-  std::fill(pixels_.begin(), pixels_.end(), 0u);
-  dirty_ = true;
-}
+void SdlPlatform::ClearSurface() { std::fill(pixels_.begin(), pixels_.end(), 0u); }
 
 void SdlPlatform::ShowAndAwaitFocus() {
   // SDL and the window system may touch the floating-point flags.
@@ -86,7 +82,7 @@ void SdlPlatform::ServiceSchedule() {
   attractors::KeptFaultFlags kept;
   stats_.CountPumps(pumps_in_batch_);
   pumps_in_batch_ = kPumpsPerClockRead;
-  pumps_until_clock_ = kPumpsPerClockRead;
+  canvas_.SetPumpsLeft(kPumpsPerClockRead);
 
   if (StopSignalArrived()) frm_->Terminate();
   const int64_t now = MonotonicNanos();
@@ -109,10 +105,8 @@ void SdlPlatform::ServiceSchedule() {
     next_present_ += frame_period_;
     if (next_present_ <= now) next_present_ = now + frame_period_;
     const int64_t before = MonotonicNanos();
-    if (dirty_) {
-      Present();
-      stats_.AddPresent(MonotonicNanos() - before);
-    }
+    Present();
+    stats_.AddPresent(MonotonicNanos() - before);
   }
 }
 
@@ -149,9 +143,6 @@ void SdlPlatform::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           AdoptWindowSize();
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          dirty_ = true;
-          break;
         default:
           break;
       }
@@ -172,11 +163,10 @@ void SdlPlatform::AdoptWindowSize() {
   }
   if (width == units_.WidthPixels() && height == units_.HeightPixels() && !pixels_.empty()) return;
   units_ = attractors::SurfaceUnits(width, height);
-  width_ = units_.Width();
-  height_ = units_.Height();
   // A new size starts a black picture; the running scene draws on into it.
   pixels_.assign(static_cast<size_t>(units_.WidthPixels()) * units_.HeightPixels(), 0u);
-  dirty_ = true;
+  canvas_.SetPixels(pixels_.data(), units_.WidthPixels(), units_.WidthPixels(),
+                    units_.HeightPixels());
 }
 
 void SdlPlatform::Present() {
@@ -203,11 +193,10 @@ void SdlPlatform::Present() {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
-  dirty_ = false;
 }
 
 void SdlPlatform::UnloadAndExit() {
-  stats_.CountPumps(pumps_in_batch_ - pumps_until_clock_);
+  stats_.CountPumps(pumps_in_batch_ - canvas_.PumpsLeft());
   stats_.PrintIfAsked(MonotonicNanos());
   WithdrawShowWindow(window_);
   SDL_DestroyWindow(window_);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "attractors/platform.h"
+#include "attractors/canvas.h"
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
@@ -13,17 +13,23 @@
 
 namespace shell {
 
-// The show's platform on SDL2: a CPU pixel buffer at the window's pixel size,
-// presented at the display's rate; the window's events and the 10-second
-// timer, all serviced from PumpEvents on the one thread.
-class SdlPlatform final : public attractors::Platform, public WindowHost {
+// The show's platform on SDL2: the engine draws on a canvas over a CPU pixel
+// buffer at the window's pixel size, presented at the display's rate; the
+// window's events and the 10-second timer are serviced when the canvas's
+// countdown of pumps runs out, all on the one thread.
+class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
+  using ShowCanvas = attractors::Canvas<uint32_t>;
+
   explicit SdlPlatform(SDL_Window* window);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  // What the scenes draw on.
+  ShowCanvas& Canvas() { return canvas_; }
+
   // The window whose handlers the events go to; before any event.
-  void Attach(Frm1& frm) { frm_ = &frm; }
+  void Attach(ShowFrm1& frm) { frm_ = &frm; }
 
   // Timer1 starts counting: a tick every 10 s from now, never restarted.
   void StartTimer();
@@ -33,25 +39,11 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   // it itself and, failing that, starts anyway.
   void ShowAndAwaitFocus();
 
-  // ---- attractors::Platform ----
+  // ---- attractors::CanvasHost ----
   void SeedRandom() override;
   float NextRandom() override { return random_.NextUnit(); }
-  attractors::Rgb PaletteColor(int16_t index) override;
   void ClearSurface() override;
-  void PlotPoint(float x, float y, attractors::Rgb colour) override {
-    int column = 0;
-    int row = 0;
-    if (!units_.ToPixel(x, y, column, row)) return;
-    pixels_[static_cast<size_t>(row) * units_.WidthPixels() + column] = colour;
-    dirty_ = true;
-  }
-  float SurfaceWidth() override { return width_; }
-  float SurfaceHeight() override { return height_; }
-  void PumpEvents() override {
-    // Called after every point: most calls only count down.
-    if (--pumps_until_clock_ > 0) return;
-    ServiceSchedule();
-  }
+  void PumpEvents() override { ServiceSchedule(); }
 
   // ---- WindowHost ----
   [[noreturn]] void UnloadAndExit() override;
@@ -66,16 +58,13 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   void AdoptWindowSize();
 
   SDL_Window* window_;
-  Frm1* frm_ = nullptr;
+  ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 
+  ShowCanvas canvas_;
   attractors::SurfaceUnits units_{1, 1};
-  float width_ = 0;
-  float height_ = 0;
   std::vector<uint32_t> pixels_;  // 0x00RRGGBB, row by row
-  bool dirty_ = true;
 
-  int32_t pumps_until_clock_ = 1;
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   Nanos timer_deadline_ = 0;
   Nanos next_poll_ = 0;

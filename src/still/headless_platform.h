@@ -1,16 +1,23 @@
 #pragma once
 
-// The platform of a headless run: draws from a DrawSource, a surface of a
+// The platforms of a headless run: draws from a DrawSource, a surface of a
 // given pixel size in the show's logical units, and an event pump whose only
-// event is the timer's tick, delivered during a chosen pump.
+// event is the timer's tick, delivered during a chosen pump. A trace watches
+// every call through the Platform interface; a picture is drawn on a canvas
+// straight into its pixels.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "attractors/canvas.h"
 #include "attractors/palette.h"
 #include "attractors/platform.h"
 #include "attractors/show_state.h"
 #include "attractors/surface_units.h"
 #include "draw_source.h"
+#include "picture.h"
 #include "recorder.h"
 
 namespace still {
@@ -37,7 +44,6 @@ class HeadlessPlatform : public attractors::Platform {
   float SurfaceHeight() override { return units_.Height(); }
   void PumpEvents() override {
     if (++pumps_ != tick_at_pump_) return;
-    recorder_.TimeIsUp();
     Timer();
   }
 
@@ -53,6 +59,77 @@ class HeadlessPlatform : public attractors::Platform {
   int64_t tick_at_pump_;
   Recorder& recorder_;
   int64_t pumps_ = 0;
+};
+
+using IndexCanvas = attractors::Canvas<attractors::PaletteIndex>;
+
+// The canvas's palette: a pixel holds the colour's index itself.
+constexpr IndexCanvas::Palette IndexPalette() {
+  IndexCanvas::Palette palette{};
+  for (int i = 0; i < 16; ++i) palette[i] = static_cast<attractors::PaletteIndex>(i);
+  return palette;
+}
+
+// From the tick on, the surface is kept as it stood: the time-up reset's
+// clear must not wipe it.
+class PictureHost final : public attractors::CanvasHost {
+ public:
+  PictureHost(attractors::ShowState& state, int width, int height, DrawSource draws,
+              int64_t tick_at_pump)
+      : state_(state),
+        width_(width),
+        height_(height),
+        surface_(static_cast<size_t>(width) * height, attractors::PaletteIndex{0}),
+        draws_(std::move(draws)),
+        tick_at_pump_(tick_at_pump),
+        canvas_(*this, IndexPalette()) {
+    canvas_.SetPixels(surface_.data(), width, width, height);
+    NextBatch();
+  }
+
+  IndexCanvas& Canvas() { return canvas_; }
+
+  // The surface as a picture.
+  Picture Taken() const {
+    Picture picture(width_, height_);
+    std::memcpy(picture.pixels.data(), surface_.data(), surface_.size());
+    return picture;
+  }
+
+  void SeedRandom() override {}
+  float NextRandom() override { return draws_.Next(); }
+  void ClearSurface() override {
+    if (!taken_) std::fill(surface_.begin(), surface_.end(), attractors::PaletteIndex{0});
+  }
+  void PumpEvents() override {
+    pumps_done_ += batch_;
+    if (pumps_done_ == tick_at_pump_) {
+      taken_ = true;
+      state_.TimeUp = 1;  // the show window's Timer handler
+    }
+    NextBatch();
+  }
+
+ private:
+  // The countdown reaches this host at the tick's pump, and otherwise only
+  // when it has counted down from its largest start.
+  void NextBatch() {
+    constexpr int64_t kLargestBatch = int64_t{1} << 30;
+    const int64_t to_tick = tick_at_pump_ - pumps_done_;
+    batch_ = to_tick > 0 ? std::min(to_tick, kLargestBatch) : kLargestBatch;
+    canvas_.SetPumpsLeft(static_cast<int32_t>(batch_));
+  }
+
+  attractors::ShowState& state_;
+  int width_;
+  int height_;
+  std::vector<attractors::PaletteIndex> surface_;
+  DrawSource draws_;
+  int64_t tick_at_pump_;
+  IndexCanvas canvas_;
+  int64_t pumps_done_ = 0;
+  int64_t batch_ = 0;
+  bool taken_ = false;
 };
 
 }  // namespace still

@@ -23,11 +23,21 @@ int Failed(std::FILE* err, const std::string& message, int status) {
 
 // One run from a fresh state, every field zero as after Load, calling the
 // scene's procedure directly until the tick during pump `points` ends it.
-void RunOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder& recorder) {
+void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder& recorder) {
   attractors::ShowState state{};
   HeadlessPlatform platform(state, units, DrawSource(o.draws, o.seed), o.points, recorder);
   attractors::Show show{state, platform};
   o.scene->procedure(show);
+}
+
+// The same run drawn straight into a picture.
+Picture DrawOnce(const Options& o, const attractors::SurfaceUnits& units) {
+  attractors::ShowState state{};
+  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawSource(o.draws, o.seed),
+                   o.points);
+  attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
+  attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
+  return host.Taken();
 }
 
 int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
@@ -52,7 +62,7 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   TraceRecorder trace(out);
   trace.Surface(units.Width(), units.Height());
-  RunOnce(o, units, trace);
+  TraceOnce(o, units, trace);
   return WriteTo(out, err, "the trace");
 }
 
@@ -60,9 +70,7 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* e
   // The file is created before the run, so a bad path fails at once.
   AtomicFile file(OutputPath(o));
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
-  Picture picture(units.WidthPixels(), units.HeightPixels());
-  PictureRecorder recorder(picture, units);
-  RunOnce(o, units, recorder);
+  const Picture picture = DrawOnce(o, units);
   std::string png_error;
   if (!WritePalettePng(file.stream(), picture, png_error)) {
     return Failed(err, "cannot write '" + OutputPath(o) + "': " + png_error, kStatusIoFailure);

@@ -125,7 +125,7 @@ TEST(GumowskiMira, TimeUpResetZeroesTheOrbitOnly) {
       EXPECT_EQ(v, 0);
     }
     EXPECT_EQ(run.state.A, c.drawn_a) << "parameters keep their values";
-    if (c.procedure == Crown) {
+    if (c.procedure == Procedure{Crown}) {
       EXPECT_NE(run.state.FX, 0.0f) << "FX is not reset";
     }
     EXPECT_EQ(run.state.PointCount, 499) << "the second colour had counted 499 steps";

@@ -152,7 +152,7 @@ TEST(Hopalong, OrbitRunsOnAcrossColoursOf10000Points) {
     testing_support::Run run;
     const ShowState& state = run.state;
     FakePlatform& platform = run.platform;
-    const bool martin = member.procedure == Martin;
+    const bool martin = member.procedure == Procedure{Martin};
     QueueAll(platform, martin ? kWorkedMartinDraws : kWorkedHopDraws);
     platform.QueueDraws({0.0f, kLastDraw, 0.5f});  // colours 9, 15, 12
     platform.TickAtPump(total, run.state);
@@ -202,7 +202,7 @@ TEST(Hopalong, ParametersComeFromOneDrawEach) {
     run.platform.TickAtPump(1, run.state);
     c.member.procedure(run.show);
     EXPECT_EQ(state.A, c.expected) << c.member.name << " draw " << c.draw;
-    if (c.member.procedure == Martin) {
+    if (c.member.procedure == Procedure{Martin}) {
       EXPECT_LT(state.A, 3.2);
       EXPECT_GE(state.A, 3.1);
     } else {

@@ -114,7 +114,7 @@ TEST_F(SquareRootFaults, BExactlyZeroBlanksOnlyE8B) {
     run.RunFor(m.procedure, 2000);
     const auto& plots = run.platform.Plots();
     ASSERT_EQ(plots.size(), 2000u);
-    const bool divides = m.procedure == E8B;
+    const bool divides = m.procedure == Procedure{E8B};
     EXPECT_EQ(plots[0].h, run.H(1.25));
     EXPECT_EQ(std::isnan(plots[0].v), divides) << "zero divided by zero at the first step";
     for (size_t i = 1; i < plots.size(); ++i) {

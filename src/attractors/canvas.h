@@ -1,0 +1,96 @@
+#pragma once
+
+// The engine's own drawing target: the services of Platform as plain code the
+// compiler can inline into every procedure. The per-point services (the
+// colour, the surface size, setting a pixel, the pump's countdown) work on
+// plain values; the rare ones (draws, clears, and the pump once its countdown
+// has run out) go to the host that owns the canvas.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "surface_units.h"
+
+namespace attractors {
+
+class CanvasHost {
+ public:
+  virtual ~CanvasHost() = default;
+  virtual void SeedRandom() = 0;
+  virtual float NextRandom() = 0;
+  virtual void ClearSurface() = 0;
+  // The canvas's countdown of pumps has run out: runs every pending event,
+  // then gives the canvas its next countdown. Leaves the floating-point
+  // exception flags as it found them.
+  virtual void PumpEvents() = 0;
+};
+
+// A palette index as a pixel of a picture file. Its own type, not a character
+// type: a store through it cannot alias the engine's state, so the compiler
+// keeps the orbit in registers across the plot.
+enum class PaletteIndex : uint8_t {};
+
+// Pixel is what one pixel holds: a 32-bit colour for a window, a palette
+// index for a picture file.
+template <class Pixel>
+class Canvas {
+ public:
+  using Colour = Pixel;
+  using Palette = std::array<Pixel, 16>;
+
+  Canvas(CanvasHost& host, const Palette& palette) : host_(host), palette_(palette) {}
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // The pixels plotted into: `height` rows of `width`, `pitch` pixels apart.
+  // The surface's size in logical units follows from the pixel size.
+  void SetPixels(Pixel* pixels, ptrdiff_t pitch, int width, int height) {
+    pixels_ = pixels;
+    pitch_ = pitch;
+    units_ = SurfaceUnits(width, height);
+    width_ = units_.Width();
+    height_ = units_.Height();
+  }
+  const SurfaceUnits& Units() const { return units_; }
+  Pixel* Pixels() const { return pixels_; }
+  ptrdiff_t Pitch() const { return pitch_; }
+
+  // Pumps until the host's next turn, at least 1: the n-th PumpEvents from
+  // now reaches the host.
+  void SetPumpsLeft(int32_t n) { pumps_left_ = n > 0 ? n : 1; }
+  int32_t PumpsLeft() const { return pumps_left_; }
+
+  // ---- the services, as Platform names them ----
+  void SeedRandom() { host_.SeedRandom(); }
+  float NextRandom() { return host_.NextRandom(); }
+  Pixel PaletteColor(int16_t index) const { return palette_[static_cast<uint16_t>(index) & 0x0F]; }
+  void ClearSurface() { host_.ClearSurface(); }
+  void PlotPoint(float x, float y, Pixel colour) {
+    int column = 0;
+    int row = 0;
+    if (!units_.ToPixel(x, y, column, row)) return;
+    pixels_[row * pitch_ + column] = colour;
+  }
+  float SurfaceWidth() const { return width_; }
+  float SurfaceHeight() const { return height_; }
+  void PumpEvents() {
+    if (HostsTurn()) PumpHost();
+  }
+  // The pump in two halves: true when the countdown has run out and the
+  // host's turn has come.
+  bool HostsTurn() { return --pumps_left_ <= 0; }
+  void PumpHost() { host_.PumpEvents(); }
+
+ private:
+  CanvasHost& host_;
+  Palette palette_;
+  Pixel* pixels_ = nullptr;
+  ptrdiff_t pitch_ = 0;
+  SurfaceUnits units_{1, 1};
+  float width_ = 0;
+  float height_ = 0;
+  int32_t pumps_left_ = 1;
+};
+
+}  // namespace attractors

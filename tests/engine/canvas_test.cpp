@@ -1,0 +1,208 @@
+// The show's canvas against the Platform interface: every scene built for the
+// canvas draws exactly what the same scene draws through the interface, and
+// its host finds the record up to date at every turn.
+
+#include "attractors/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "attractors/palette.h"
+#include "attractors/random_generators.h"
+#include "attractors/scenes.h"
+#include "attractors/surface_units.h"
+
+namespace attractors {
+namespace {
+
+using ShowCanvas = Canvas<uint32_t>;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr int32_t kCountdown = 256;
+constexpr int64_t kPoints = 60 * kCountdown;
+
+// What a host turn sees of the record, bit for bit (NaN included).
+struct Seen {
+  int64_t pump;
+  std::vector<uint64_t> fields;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenAt(int64_t pump, const ShowState& s) {
+  Seen seen{pump, {}};
+  for (double v : {s.A, s.B, s.C, s.D, s.E, s.Sigma, s.Rho, s.Beta, s.X, s.Y, s.Z, s.XNew, s.YNew})
+    seen.fields.push_back(std::bit_cast<uint64_t>(v));
+  for (int v :
+       {static_cast<int>(s.PointCount), static_cast<int>(s.ColorIndex), static_cast<int>(s.TimeUp),
+        static_cast<int>(s.OrbitIndex), static_cast<int>(s.StepIndex)})
+    seen.fields.push_back(static_cast<uint64_t>(v));
+  seen.fields.push_back(std::bit_cast<uint32_t>(s.FX));
+  return seen;
+}
+
+std::vector<float> Draws(uint64_t seed) {
+  SplitMix64 bits(seed);
+  std::vector<float> draws(40000);
+  for (float& d : draws) d = bits.NextUnit();
+  return draws;
+}
+
+// A host like the show's: draws handed out in order, a countdown of 256, and
+// at chosen turns something a handler might do to the record.
+class RecordingHost final : public CanvasHost {
+ public:
+  RecordingHost(ShowState& state, std::vector<float> draws) : state_(state), draws_(draws) {
+    canvas_.SetPixels(pixels_.data(), kWidth, kWidth, kHeight);
+    canvas_.SetPumpsLeft(kCountdown);
+  }
+
+  ShowCanvas& Canvas() { return canvas_; }
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }
+  const std::vector<Seen>& SeenAtTurns() const { return seen_; }
+  void AtTurn(int64_t pump, std::function<void(ShowState&)> action) {
+    actions_.push_back({pump, std::move(action)});
+  }
+
+  void SeedRandom() override {}
+  float NextRandom() override { return draws_.at(next_draw_++); }
+  void ClearSurface() override { std::fill(pixels_.begin(), pixels_.end(), 0u); }
+  void PumpEvents() override {
+    pumps_ += kCountdown;
+    seen_.push_back(SeenAt(pumps_, state_));
+    for (auto& [at, action] : actions_) {
+      if (at == pumps_) action(state_);
+    }
+    if (pumps_ == kPoints) state_.TimeUp = 1;
+    canvas_.SetPumpsLeft(kCountdown);
+  }
+
+ private:
+  ShowState& state_;
+  std::vector<float> draws_;
+  size_t next_draw_ = 0;
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kWidth * kHeight, 0u);
+  ShowCanvas canvas_{*this, kCgaPalette};
+  int64_t pumps_ = 0;
+  std::vector<Seen> seen_;
+  std::vector<std::pair<int64_t, std::function<void(ShowState&)>>> actions_;
+};
+
+// The same run through the Platform interface, on a platform that keeps the
+// picture the same way and looks at the record every 256th pump.
+class InterfacePlatform final : public Platform {
+ public:
+  InterfacePlatform(ShowState& state, std::vector<float> draws, int64_t change_at,
+                    std::function<void(ShowState&)> change)
+      : state_(state),
+        draws_(std::move(draws)),
+        change_at_(change_at),
+        change_(std::move(change)) {}
+
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0u);
+  std::vector<Seen> seen;
+  std::vector<uint32_t> at_tick;
+
+  void SeedRandom() override {}
+  float NextRandom() override { return draws_.at(next_draw_++); }
+  Rgb PaletteColor(int16_t index) override { return CgaColor(index); }
+  void ClearSurface() override { std::fill(pixels.begin(), pixels.end(), 0u); }
+  void PlotPoint(float x, float y, Rgb colour) override {
+    int column = 0;
+    int row = 0;
+    if (units_.ToPixel(x, y, column, row)) pixels[row * kWidth + column] = colour;
+  }
+  float SurfaceWidth() override { return units_.Width(); }
+  float SurfaceHeight() override { return units_.Height(); }
+  void PumpEvents() override {
+    if (++pumps_ % kCountdown != 0) return;
+    seen.push_back(SeenAt(pumps_, state_));
+    if (pumps_ == change_at_) change_(state_);
+    if (pumps_ == kPoints) {
+      at_tick = pixels;
+      state_.TimeUp = 1;
+    }
+  }
+
+ private:
+  ShowState& state_;
+  std::vector<float> draws_;
+  size_t next_draw_ = 0;
+  int64_t change_at_;
+  std::function<void(ShowState&)> change_;
+  SurfaceUnits units_{kWidth, kHeight};
+  int64_t pumps_ = 0;
+};
+
+struct ThroughInterface {
+  std::vector<uint32_t> at_tick;
+  std::vector<Seen> seen;
+};
+
+ThroughInterface RunThroughInterface(const Scene& scene, const std::vector<float>& draws,
+                                     int64_t change_at = -1,
+                                     std::function<void(ShowState&)> change = nullptr) {
+  ShowState state{};
+  InterfacePlatform platform(state, draws, change_at, std::move(change));
+  Show show{state, platform};
+  scene.procedure(show);
+  return {platform.at_tick, platform.seen};
+}
+
+class CanvasMatchesInterface : public ::testing::TestWithParam<int> {};
+
+TEST_P(CanvasMatchesInterface, SamePixelsAndSameRecordAtEveryTurn) {
+  const Scene& scene = SceneTable()[GetParam() - 1];
+  const std::vector<float> draws = Draws(1000 + GetParam());
+  const ThroughInterface expected = RunThroughInterface(scene, draws);
+
+  ShowState state{};
+  RecordingHost host(state, draws);
+  BasicShow<ShowCanvas> show{state, host.Canvas()};
+  // The picture as it stood at the tick, before the time-up reset cleared it.
+  std::vector<uint32_t> at_tick;
+  host.AtTurn(kPoints, [&](ShowState&) { at_tick = host.Pixels(); });
+  SceneTableOn<ShowCanvas>()[GetParam() - 1].procedure(show);
+
+  EXPECT_EQ(host.SeenAtTurns(), expected.seen) << scene.name;
+  EXPECT_TRUE(at_tick == expected.at_tick) << scene.name << ": the pictures differ";
+  EXPECT_EQ(state.TimeUp, 0) << "the run returned through its time-up reset";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, CanvasMatchesInterface, ::testing::Range(1, kSceneCount + 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(SceneTable()[info.param - 1].name);
+                         });
+
+// A handler that changed the parameters mid-run (none of the show's does)
+// would still be followed at once: what a run works out from the parameters
+// alone is worked out afresh after every turn of the host.
+TEST(CanvasRun, ParametersChangedAtAHostTurnAreFollowedAsThroughTheInterface) {
+  const auto change = [](ShowState& s) {
+    s.A = 0.25;
+    s.B = 0.5;
+    s.C = 0.75;
+  };
+  for (const char* name : {"Threeply", "TP4", "Diamond", "Comet"}) {
+    SCOPED_TRACE(name);
+    const Scene& scene = *FindScene(name);
+    const std::vector<float> draws = Draws(7);
+    const int64_t change_at = 10 * kCountdown;
+    const ThroughInterface expected = RunThroughInterface(scene, draws, change_at, change);
+
+    ShowState state{};
+    RecordingHost host(state, draws);
+    host.AtTurn(change_at, change);
+    BasicShow<ShowCanvas> show{state, host.Canvas()};
+    SceneTableOn<ShowCanvas>()[scene.number - 1].procedure(show);
+    EXPECT_EQ(host.SeenAtTurns(), expected.seen);
+  }
+}
+
+}  // namespace
+}  // namespace attractors
