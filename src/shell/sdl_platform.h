@@ -9,16 +9,17 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "sdl_present_path.h"
 #include "sdl_show_stats.h"
 
 namespace shell {
 
 // The show's platform on SDL2: a CPU pixel buffer at the window's pixel size,
-// presented at the display's rate; the window's events and the 10-second
-// timer, all serviced from PumpEvents on the one thread.
+// presented at the display's rate along the window's present path; the window's events and the
+// 10-second timer, all serviced from PumpEvents on the one thread.
 class SdlPlatform final : public attractors::Platform, public WindowHost {
  public:
-  explicit SdlPlatform(SDL_Window* window);
+  SdlPlatform(SDL_Window* window, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -66,6 +67,7 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   void AdoptWindowSize();
 
   SDL_Window* window_;
+  PresentPath present_;
   Frm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 
