@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
 namespace window_test {
 
 Screenshot TakeScreenshot(Display* display) {
