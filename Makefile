@@ -6,7 +6,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 # Debian packages the build, the show and the tests need.
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev \
-            libbenchmark-dev libx11-dev libxtst-dev xvfb xauth
+            libbenchmark-dev libx11-dev libxtst-dev xvfb xauth \
+            libwayland-dev libxkbcommon-dev sway grim
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
