@@ -34,6 +34,7 @@ constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
 SdlPlatform::SdlPlatform(SDL_Window* window, PresentPath present)
     : window_(window), present_(std::move(present)) {
+  stats_.SetPresentPath(present_.Name());
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);

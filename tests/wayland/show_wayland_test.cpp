@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hangup, StopSignalTest, ::testing::Values(SIGH
 struct PresentCase {
   const char* name;
   std::vector<std::string> environment;
-  bool draws;  // otherwise: one line on stderr, status 1
+  // The way frames reach the window, as the show's summary names it; none:
+  // the show cannot draw, says so on one line and ends with status 1.
+  const char* path;
 };
 
 void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
@@ -241,16 +243,22 @@ class PresentPathTest : public WaylandShowTest,
                         public ::testing::WithParamInterface<PresentCase> {};
 
 TEST_P(PresentPathTest, DrawsOrSaysWhyNot) {
-  if (GetParam().draws) {
-    ASSERT_NO_FATAL_FAILURE(StartShow(GetParam().environment));
+  std::vector<std::string> environment = GetParam().environment;
+  environment.push_back("ATTRACTOR_SHOW_STATS=1");
+  if (GetParam().path != nullptr) {
+    ASSERT_NO_FATAL_FAILURE(StartShow(environment));
     std::string stray;
     EXPECT_TRUE(Shot().OnlyShowColours(stray)) << stray;
+    process_->Signal(SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM"));
+    const std::string summary = process_->Stderr();
+    EXPECT_NE(summary.find(std::string("frames through the ") + GetParam().path), std::string::npos)
+        << summary;
     return;
   }
   ChildProcess show;
   std::string error;
-  ASSERT_TRUE(show.Start(session_->Command({show_}, GetParam().environment), {}, {}, error))
-      << error;
+  ASSERT_TRUE(show.Start(session_->Command({show_}, environment), {}, {}, error)) << error;
   const std::optional<int> status = show.WaitForExit(milliseconds(3000));
   ASSERT_TRUE(status.has_value()) << "the show without a way to draw still runs after 3 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
@@ -260,10 +268,13 @@ TEST_P(PresentPathTest, DrawsOrSaysWhyNot) {
 }
 
 const PresentCase kPresentCases[] = {
-    {"AcceleratedSurfaceAsked", {"SDL_FRAMEBUFFER_ACCELERATION=1"}, true},
-    {"NativeFramebufferAsked", {"SDL_FRAMEBUFFER_ACCELERATION=0"}, false},
+    // No native framebuffer on Wayland: the show finds the renderer's.
+    {"ItsOwnChoice", {}, "streaming texture"},
+    // The user's choice wins: SDL's own texture behind the window surface.
+    {"AcceleratedSurfaceAsked", {"SDL_FRAMEBUFFER_ACCELERATION=1"}, "window surface"},
+    {"NativeFramebufferAsked", {"SDL_FRAMEBUFFER_ACCELERATION=0"}, nullptr},
     // No GL at all: neither a window surface nor a renderer's texture.
-    {"NoWorkingEgl", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"}, false},
+    {"NoWorkingEgl", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"}, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresentPathTest, ::testing::ValuesIn(kPresentCases),
