@@ -178,9 +178,10 @@ TEST_F(WaylandShowTest, CloseRequestEndsTheShow) {
 // workspace.
 enum class FocusTarget { kAnotherWindow, kAnotherWorkspace };
 
-class FocusLossTest : public WaylandShowTest, public ::testing::WithParamInterface<FocusTarget> {};
+class WaylandFocusLossTest : public WaylandShowTest,
+                             public ::testing::WithParamInterface<FocusTarget> {};
 
-TEST_P(FocusLossTest, EndsTheShowWithStatusZero) {
+TEST_P(WaylandFocusLossTest, EndsTheShowWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   ChildProcess other;
   if (GetParam() == FocusTarget::kAnotherWindow) {
@@ -199,7 +200,7 @@ TEST_P(FocusLossTest, EndsTheShowWithStatusZero) {
   ExpectEndsWithStatusZero(milliseconds(1000), "moving the focus away");
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FocusLossTest,
+INSTANTIATE_TEST_SUITE_P(Targets, WaylandFocusLossTest,
                          ::testing::Values(FocusTarget::kAnotherWindow,
                                            FocusTarget::kAnotherWorkspace),
                          [](const auto& info) {
@@ -208,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, FocusLossTest,
                                                   : "ToAnotherWorkspace");
                          });
 
-class StopSignalTest : public WaylandShowTest, public ::testing::WithParamInterface<int> {};
+class WaylandStopSignalTest : public WaylandShowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StopSignalTest, EndsTheShowWithStatusZero) {
+TEST_P(WaylandStopSignalTest, EndsTheShowWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   process_->Signal(GetParam());
   ExpectEndsWithStatusZero(milliseconds(1000), strsignal(GetParam()));
@@ -220,10 +221,11 @@ std::string SignalName(const ::testing::TestParamInfo<int>& info) {
   return std::string("SIG") + sigabbrev_np(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, StopSignalTest, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(TermAndInt, WaylandStopSignalTest, ::testing::Values(SIGTERM, SIGINT),
                          SignalName);
 // SIGHUP is handled once the show's stop signals include it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hangup, StopSignalTest, ::testing::Values(SIGHUP), SignalName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hangup, WaylandStopSignalTest, ::testing::Values(SIGHUP),
+                         SignalName);
 
 // What the user's settings make of the present path on Wayland: SDL's
 // Wayland driver has no native framebuffer, so asking for it leaves no
@@ -239,10 +241,10 @@ struct PresentCase {
 
 void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
 
-class PresentPathTest : public WaylandShowTest,
-                        public ::testing::WithParamInterface<PresentCase> {};
+class WaylandPresentPathTest : public WaylandShowTest,
+                               public ::testing::WithParamInterface<PresentCase> {};
 
-TEST_P(PresentPathTest, DrawsOrSaysWhyNot) {
+TEST_P(WaylandPresentPathTest, DrawsOrSaysWhyNot) {
   std::vector<std::string> environment = GetParam().environment;
   environment.push_back("ATTRACTOR_SHOW_STATS=1");
   if (GetParam().path != nullptr) {
@@ -277,7 +279,7 @@ const PresentCase kPresentCases[] = {
     {"NoWorkingEgl", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"}, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentPathTest, ::testing::ValuesIn(kPresentCases),
+INSTANTIATE_TEST_SUITE_P(Cases, WaylandPresentPathTest, ::testing::ValuesIn(kPresentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A keyboard that leaves the seat while another stays leaves the seat with
