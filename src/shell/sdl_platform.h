@@ -15,8 +15,9 @@
 namespace shell {
 
 // The show's platform on SDL2: a CPU pixel buffer at the window's pixel size,
-// presented at the display's rate along the window's present path; the window's events and the
-// 10-second timer, all serviced from PumpEvents on the one thread.
+// presented at the display's rate along the window's present path; the
+// window's events and the 10-second timer, all serviced from PumpEvents on
+// the one thread.
 class SdlPlatform final : public attractors::Platform, public WindowHost {
  public:
   SdlPlatform(SDL_Window* window, PresentPath present);
