@@ -12,7 +12,8 @@ RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev
 PACKAGE_PACKAGES := dpkg-dev file
 # ... and for the tests and the benchmark.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
-                 libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES)
+                 libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) \
+                 libwayland-dev libxkbcommon-dev sway grim
 
 .PHONY: all deps deps-run deps-package build build-tests run test bench gallery install package clean
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "frm1.h"
 #include "sdl_platform.h"
+#include "sdl_present_path.h"
 #include "sdl_signals.h"
 #include "sdl_window.h"
 
@@ -16,7 +18,13 @@ int main() {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  shell::SdlPlatform platform(window);
+  shell::PresentPath present;
+  if (!shell::ChoosePresentPath(window, present, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  shell::SdlPlatform platform(window, std::move(present));
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   platform.Attach(frm);
   platform.StartTimer();

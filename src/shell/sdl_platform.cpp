@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
@@ -31,8 +32,9 @@ constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window)
-    : window_(window), canvas_(*this, attractors::kCgaPalette) {
+SdlPlatform::SdlPlatform(SDL_Window* window, PresentPath present)
+    : window_(window), present_(std::move(present)), canvas_(*this, attractors::kCgaPalette) {
+  stats_.SetPresentPath(present_.Name());
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
@@ -155,7 +157,11 @@ void SdlPlatform::Dispatch(const SDL_Event& event) {
 void SdlPlatform::AdoptWindowSize() {
   int width = 0;
   int height = 0;
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+  if (present_.texture != nullptr) {
+    if (!present_.texture->PixelSize(width, height)) {
+      SDL_GetWindowSizeInPixels(window_, &width, &height);
+    }
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     width = surface->w;
     height = surface->h;
   } else {
@@ -170,6 +176,10 @@ void SdlPlatform::AdoptWindowSize() {
 }
 
 void SdlPlatform::Present() {
+  if (present_.texture != nullptr) {
+    present_.texture->Present(pixels_.data(), units_.WidthPixels(), units_.HeightPixels());
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   if (surface->w != units_.WidthPixels() || surface->h != units_.HeightPixels()) {

@@ -9,19 +9,21 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "sdl_present_path.h"
 #include "sdl_show_stats.h"
 
 namespace shell {
 
 // The show's platform on SDL2: the engine draws on a canvas over a CPU pixel
-// buffer at the window's pixel size, presented at the display's rate; the
-// window's events and the 10-second timer are serviced when the canvas's
-// countdown of pumps runs out, all on the one thread.
+// buffer at the window's pixel size, presented at the display's rate along the
+// window's present path; the window's events and the 10-second timer are
+// serviced when the canvas's countdown of pumps runs out, all on the one
+// thread.
 class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
   using ShowCanvas = attractors::Canvas<uint32_t>;
 
-  explicit SdlPlatform(SDL_Window* window);
+  SdlPlatform(SDL_Window* window, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -58,6 +60,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   void AdoptWindowSize();
 
   SDL_Window* window_;
+  PresentPath present_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 

@@ -271,6 +271,25 @@ TEST_F(ShowWindowTest, EveryTenSecondsThePictureClearsAndDrawsOn) {
   EXPECT_TRUE(show_->Running()) << show_->Stderr();
 }
 
+TEST_F(ShowWindowTest, PresentsThroughTheWindowSurface) {
+  // X11 has SDL's native framebuffer, several times faster here than a
+  // renderer's texture: the show keeps to it.
+  ChildProcess show;
+  std::string error;
+  ASSERT_TRUE(show.Start({ATTRACTOR_SHOW}, kDisplayVariables,
+                         {"DISPLAY=" + server_->DisplayName(), "ATTRACTOR_SHOW_STATS=1"}, error))
+      << error;
+  ASSERT_TRUE(
+      WaitUntil([&] { return FindWindowOfProcess(X(), show.Pid()) != None; }, milliseconds(2000)))
+      << "no window of the show appeared within 2 s; stderr: " << show.Stderr();
+  show.Signal(SIGTERM);
+  const std::optional<int> status = show.WaitForExit(milliseconds(1000));
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+      << (status ? DescribeWaitStatus(*status) : "still running 1 s after SIGTERM");
+  EXPECT_NE(show.Stderr().find("frames through the window surface"), std::string::npos)
+      << show.Stderr();
+}
+
 struct NoDisplayCase {
   const char* name;
   std::vector<std::string> environment;

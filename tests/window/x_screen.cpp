@@ -4,53 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <array>
-#include <cstdio>
-#include <thread>
-
 namespace window_test {
-
-namespace {
-
-// Black and the bright half of the standard CGA palette, written out here so
-// the test checks the show's colours against the palette, not against itself.
-constexpr std::array<uint32_t, 8> kShowColours = {
-    0x000000, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-bool IsShowColour(uint32_t rgb) {
-  for (uint32_t c : kShowColours) {
-    if (c == rgb) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int Screenshot::LitCount() const {
-  int lit = 0;
-  for (uint32_t p : pixels) lit += p != 0 ? 1 : 0;
-  return lit;
-}
-
-bool Screenshot::OnlyShowColours(std::string& first_stray) const {
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if (IsShowColour(pixels[i])) continue;
-    char text[80];
-    std::snprintf(text, sizeof text, "pixel (%zu, %zu) is #%06X", i % width, i / width, pixels[i]);
-    first_stray = text;
-    return false;
-  }
-  return true;
-}
-
-bool Screenshot::DarkenedSince(const Screenshot& earlier) const {
-  if (earlier.pixels.size() != pixels.size()) return false;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if (earlier.pixels[i] != 0 && pixels[i] == 0) return true;
-  }
-  return false;
-}
 
 Screenshot TakeScreenshot(Display* display) {
   const Window root = DefaultRootWindow(display);
@@ -105,15 +59,6 @@ Window FindWindowOfProcess(Display* display, pid_t pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto give_up = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 void TapKey(Display* display, unsigned long keysym) {

@@ -3,35 +3,15 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
-#include <chrono>
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
+#include "screenshot.h"
 
 namespace window_test {
 
-// The root window's picture as 0xRRGGBB, row by row.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-
-  int LitCount() const;
-  // True when every pixel is black or one of the show's colours (palette 9
-  // to 15); otherwise `first_stray` describes the first that is not.
-  bool OnlyShowColours(std::string& first_stray) const;
-  // True when a pixel lit in `earlier` is black here: the picture was cleared.
-  bool DarkenedSince(const Screenshot& earlier) const;
-};
-
+// The root window's picture.
 Screenshot TakeScreenshot(Display* display);
 
 // The top-level window whose _NET_WM_PID is `pid`, or None.
 Window FindWindowOfProcess(Display* display, pid_t pid);
-
-// Polls `condition` until it holds or `limit` has passed.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 // Presses and releases the key of `keysym` through XTest.
 void TapKey(Display* display, unsigned long keysym);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+// Frames through an SDL renderer: a streaming texture at the window's pixel
+// size, copied to the window and presented. For video drivers without a
+// native framebuffer (Wayland), where the window surface gives nothing.
+class StreamingTexture {
+ public:
+  // Null, with `error` set, when no renderer or texture can be made.
+  static std::unique_ptr<StreamingTexture> Create(SDL_Window* window, std::string& error);
+  ~StreamingTexture();
+  StreamingTexture(const StreamingTexture&) = delete;
+  StreamingTexture& operator=(const StreamingTexture&) = delete;
+
+  // The window's size in pixels as the renderer draws it.
+  bool PixelSize(int& width, int& height);
+  // Shows a picture of 0x00RRGGBB pixels, row by row; a picture of another
+  // size than the texture's makes a new texture first.
+  bool Present(const uint32_t* pixels, int width, int height);
+
+ private:
+  StreamingTexture(SDL_Renderer* renderer) : renderer_(renderer) {}
+  bool Resize(int width, int height);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// How the show's frames reach the window.
+struct PresentPath {
+  // Null: through the window surface (SDL's native framebuffer where the
+  // driver has one, or whatever SDL_FRAMEBUFFER_ACCELERATION asks for).
+  std::unique_ptr<StreamingTexture> texture;
+
+  const char* Name() const { return texture ? "streaming texture" : "window surface"; }
+};
+
+// Finds a way to show pictures in `window`, by trying: the window surface
+// first, then a renderer's streaming texture, unless the user chose the
+// window surface's path with SDL_FRAMEBUFFER_ACCELERATION. Either way ends
+// with one black frame shown. False, with the one line the user sees in
+// `error`, when nothing works: the show must not run without a picture.
+bool ChoosePresentPath(SDL_Window* window, PresentPath& path, std::string& error);
+
+}  // namespace shell

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "window/child_process.h"
+#include "window/screenshot.h"
+
+namespace wayland_test {
+
+using window_test::ChildProcess;
+using window_test::Screenshot;
+
+// The test's compositor background: neither black nor one of the show's
+// colours, so any of it on a screenshot is a stray pixel.
+constexpr uint32_t kBackground = 0x204080;
+
+// A private headless sway, 1024x768, with no XWayland, in a folder of its own
+// (runtime directory, home, config), run as an unprivileged user when the
+// test runs as root, since sway refuses root. Everything the session runs
+// gets the session's environment and nothing of the test's: no DISPLAY, so
+// SDL can take only Wayland.
+class SwaySession {
+ public:
+  // False with `error` when sway does not start or does not report ready.
+  bool Start(std::string& error);
+  ~SwaySession();
+
+  // Copies the program at `path` into the session's folder, where the
+  // session's user can run it; the copy's path.
+  std::string Install(const std::string& path);
+  // A new FIFO in the session's folder that the session's user can read.
+  std::string MakeFifo(const std::string& name);
+  // The command line that runs `argv` as the session's user, in the
+  // session's environment plus the NAME=value entries of `extra`. It execs,
+  // so the program keeps the process id that ChildProcess reports.
+  std::vector<std::string> Command(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& extra = {}) const;
+  // Runs swaymsg with one command (or `-t`, type); true when it succeeded,
+  // e.g. a criteria command that matched a window.
+  bool Swaymsg(const std::vector<std::string>& args);
+  // The whole output through grim; false with `error` when grim fails.
+  bool TakeScreenshot(Screenshot& shot, std::string& error);
+
+ private:
+  bool RunToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                std::string* error);
+
+  std::string folder_;
+  std::string runtime_dir_;
+  std::string home_;
+  std::string display_;
+  std::string ipc_socket_;
+  bool as_nobody_ = false;
+  ChildProcess sway_;
+};
+
+}  // namespace wayland_test

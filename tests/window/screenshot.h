@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+// A screen's picture as 0xRRGGBB, row by row.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+
+  int LitCount() const;
+  // True when every pixel is black or one of the show's colours (palette 9
+  // to 15); otherwise `first_stray` describes the first that is not.
+  bool OnlyShowColours(std::string& first_stray) const;
+  // True when a pixel lit in `earlier` is black here: the picture was cleared.
+  bool DarkenedSince(const Screenshot& earlier) const;
+};
+
+// Polls `condition` until it holds or `limit` has passed.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+}  // namespace window_test
