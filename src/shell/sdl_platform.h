@@ -11,17 +11,18 @@
 #include "frm1.h"
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
+#include "sdl_window_pixels.h"
 
 namespace shell {
 
-// The show's platform on SDL2: the engine draws on a canvas over a CPU pixel
-// buffer at the window's pixel size, presented at the display's rate along the
-// window's present path; the window's events and the 10-second timer are
-// serviced when the canvas's countdown of pumps runs out, all on the one
-// thread.
+// The show's platform on SDL2: the engine draws on a canvas over the window's
+// pixels, whose changed tiles are presented along the window's present path at
+// the display's rate (or more slowly, where presenting costs more); the
+// window's events and the 10-second timer are serviced when the canvas's
+// countdown of pumps runs out, all on the one thread.
 class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
-  using ShowCanvas = attractors::Canvas<uint32_t>;
+  using ShowCanvas = attractors::WindowCanvas;
 
   SdlPlatform(SDL_Window* window, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
@@ -49,6 +50,8 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
 
   // ---- WindowHost ----
   [[noreturn]] void UnloadAndExit() override;
+  void SceneStarting(int16_t number, std::string_view name) override;
+  void SceneEnded() override;
 
  private:
   using Nanos = int64_t;
@@ -56,23 +59,26 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   void ServiceSchedule();
   void PollEvents();
   void Dispatch(const SDL_Event& event);
-  void Present();
+  // True when a frame was put to the window.
+  bool Present();
+  void PresentOnSchedule(Nanos now);
   void AdoptWindowSize();
+  // Every pump so far, the running countdown's included.
+  int64_t PumpsSoFar() const;
 
   SDL_Window* window_;
-  PresentPath present_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 
   ShowCanvas canvas_;
-  attractors::SurfaceUnits units_{1, 1};
-  std::vector<uint32_t> pixels_;  // 0x00RRGGBB, row by row
+  WindowPixels pixels_;
 
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   Nanos timer_deadline_ = 0;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
   Nanos frame_period_ = 0;
+  Nanos present_cost_ = 0;  // smoothed over the last few frames
 
   bool show_started_ = false;
   bool focus_arrived_ = false;
