@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "common/quoted.h"
+
 namespace still {
 
 namespace {
+
+using common::Quoted;
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -42,13 +46,6 @@ bool IsDecimal(std::string_view s) {
     i = s.size();
   }
   return i == s.size();
-}
-
-std::string Quoted(std::string_view s) {
-  std::string quoted(1, '\'');
-  quoted.append(s);
-  quoted.push_back('\'');
-  return quoted;
 }
 
 std::string ParseScene(std::string_view value, Options& o) {
