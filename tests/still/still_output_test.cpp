@@ -409,16 +409,19 @@ TEST(StillOutput, EverySignalThatEndsTheRunRemovesTheTemporaryFileFirst) {
   }
 }
 
+// Started with SIGHUP ignored (nohup), the run goes on through it and
+// leaves its picture.
 TEST(StillOutput, ASignalIgnoredFromTheStartStaysIgnored) {
   ScratchDir dir;
   ChildSettings nohup;
   nohup.ignored = {SIGHUP};
-  const pid_t pid = StartStill(dir, With(kEndlessRun, {"--output", "target.png"}), nohup);
+  // About a third of a second of work: the signal comes well before the end.
+  const Args run = {"--scene", "27", "--points", "10000000", "--size", "64x48"};
+  const pid_t pid = StartStill(dir, With(run, {"--output", "target.png"}), nohup);
   ASSERT_TRUE(WaitForNames(dir, HasTemporary, std::chrono::seconds(10)));
   kill(pid, SIGHUP);
-  kill(pid, SIGTERM);  // were SIGHUP not ignored, it would have ended the run first
-  EXPECT_EQ(WaitStill(pid), -SIGTERM);
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_EQ(WaitStill(pid), 0);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"target.png"});
 }
 
 // `ulimit -f`: the kernel stops a write past the limit with SIGXFSZ, or, where
