@@ -451,17 +451,27 @@ TEST(StillOutput, AFileSizeLimitLeavesNoTemporaryAndTheTargetAsItWas) {
   }
 }
 
-// A full file system, made for the test: a 16 KiB tmpfs in a mount namespace
-// of this test's own, so that it goes with the test whatever happens.
+// A mount namespace of this test's own, so that what the test mounts goes
+// with it whatever happens. False with the reason when this needs root.
+bool OwnMounts(std::string& why) {
+  if (unshare(CLONE_NEWNS) == 0 &&
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+    return true;
+  }
+  why = std::string("cannot have mounts of its own here (") + std::strerror(errno) +
+        "); this needs root";
+  return false;
+}
+
+// A full file system, made for the test: a 16 KiB tmpfs.
 TEST(StillOutput, AFullFileSystemIsNamedAsTheCause) {
   ScratchDir dir;
   const fs::path small = dir.path() / "small";
   fs::create_directory(small);
-  if (unshare(CLONE_NEWNS) != 0 ||
-      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
-                 << "); this needs root";
+  std::string why;
+  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   }
   WriteText(small / "target.png", "old");
   const Outcome r = RunStill(dir, With(kLargeRun, {"--output", "small/target.png"}));
@@ -475,6 +485,35 @@ TEST(StillOutput, AFullFileSystemIsNamedAsTheCause) {
   EXPECT_EQ(LineCount(r.err), 1u) << r.err;
   EXPECT_EQ(left, std::vector<std::string>{"target.png"});
   EXPECT_EQ(kept, "old");
+}
+
+// Nothing can be renamed over a mount point, such as a file bind-mounted
+// into a container.
+TEST(StillOutput, AFailedRenameIsNamedAsTheStepThatFailed) {
+  ScratchDir dir;
+  WriteText(dir.path() / "target.png", "old");
+  WriteText(dir.path() / "mounted", "mounted");
+  std::string why;
+  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  const fs::path target = dir.path() / "target.png";
+  if (mount((dir.path() / "mounted").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
+  }
+  const Outcome r = RunStill(dir, With(kSmallRun, {"--output", "target.png"}));
+  const std::vector<std::string> left = dir.Names();
+  const std::string kept = ReadFile(target);
+  umount2(target.c_str(), MNT_DETACH);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot rename the temporary file over 'target.png': " +
+                       std::string(std::strerror(EBUSY))),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(LineCount(r.err), 1u) << r.err;
+  std::vector<std::string> expected = {"mounted", "target.png"};
+  std::vector<std::string> sorted_left = left;
+  std::sort(sorted_left.begin(), sorted_left.end());
+  EXPECT_EQ(sorted_left, expected) << "the temporary file was left behind";
+  EXPECT_EQ(kept, "mounted");
 }
 
 // A copy of the binary in a folder that an unprivileged user can read.
