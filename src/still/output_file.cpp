@@ -88,7 +88,10 @@ bool OutputFile::Refuse(const std::string& message) {
 
 bool OutputFile::OpenInPlace(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Refuse("cannot open " + common::Quoted(path) + Because(errno));
+  if (fd < 0) {
+    const int open_error = errno;
+    return Refuse("cannot open " + common::Quoted(path) + Because(open_error));
+  }
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
     const int truncate_error = errno;
@@ -117,8 +120,9 @@ bool OutputFile::Open() {
   }
   struct stat st {};
   const bool exists = stat(target_.c_str(), &st) == 0;
+  const int stat_error = errno;
   if (!exists) {
-    if (errno != ENOENT) return Refuse(Writing() + Because(errno));
+    if (stat_error != ENOENT) return Refuse(Writing() + Because(stat_error));
     if (target_.ends_with('/')) return Refuse(Writing() + Because(EISDIR));
   } else if (S_ISDIR(st.st_mode)) {
     return Refuse(Writing() + ": it is a directory");

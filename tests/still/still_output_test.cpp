@@ -318,6 +318,17 @@ TEST(StillOutput, DashWritesToStandardOutput) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"-"});
 }
 
+TEST(StillOutput, DevStdoutReachesTheFileStandardOutputIs) {
+  ScratchDir dir;
+  ScratchDir elsewhere;
+  const fs::path file = elsewhere.path() / "out.png";
+  const Outcome r = RunStill(dir, With(kSmallRun, {"--output", "/dev/stdout"}), file.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(file), PictureOf(kSmallRun));
+  EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{"out.png"});
+  EXPECT_TRUE(dir.Names().empty());
+}
+
 TEST(StillOutput, NoPictureIsWrittenToATerminal) {
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(terminal, 0) << std::strerror(errno);
