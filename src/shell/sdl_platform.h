@@ -9,7 +9,10 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "sdl_cover_windows.h"
 #include "sdl_show_stats.h"
+#include "sdl_window.h"
+#include "show_target.h"
 
 namespace shell {
 
@@ -18,7 +21,7 @@ namespace shell {
 // timer, all serviced from PumpEvents on the one thread.
 class SdlPlatform final : public attractors::Platform, public WindowHost {
  public:
-  explicit SdlPlatform(SDL_Window* window);
+  SdlPlatform(const ShowWindows& windows, const ShowTarget& target);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -32,6 +35,10 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   // server has no window manager to hand out the focus, so the show asks for
   // it itself and, failing that, starts anyway.
   void ShowAndAwaitFocus();
+
+  // Clears another program's window to black at once; the show starts
+  // without waiting for anything.
+  void ShowInHostWindow();
 
   // ---- attractors::Platform ----
   void SeedRandom() override;
@@ -62,10 +69,15 @@ class SdlPlatform final : public attractors::Platform, public WindowHost {
   void ServiceSchedule();
   void PollEvents();
   void Dispatch(const SDL_Event& event);
+  void DispatchCoverEvent(const SDL_WindowEvent& event);
+  void CheckXErrors();
   void Present();
   void AdoptWindowSize();
 
   SDL_Window* window_;
+  Uint32 window_id_;
+  CoverWindows covers_;
+  ShowTarget target_;
   Frm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 

@@ -54,9 +54,7 @@ constexpr cli::OptionRow<Given> kTable[] = {
        if (g.options.action == ShowAction::kShow) g.options.action = ShowAction::kVersion;
        return std::string();
      }},
-    {"root", "",
-     "draw in the window XSCREENSAVER_WINDOW names (as screen-saver daemons start a saver), or "
-     "else on the screen's root window",
+    {"root", "", "draw in the window XSCREENSAVER_WINDOW names, else on the root window",
      [](std::string_view, Given& g) {
        g.root = true;
        return std::string();
