@@ -52,8 +52,29 @@ bool Screenshot::DarkenedSince(const Screenshot& earlier) const {
   return false;
 }
 
+int Screenshot::CountOf(uint32_t rgb) const {
+  int count = 0;
+  for (uint32_t p : pixels) count += p == rgb ? 1 : 0;
+  return count;
+}
+
+Screenshot Screenshot::Crop(int x, int y, int crop_width, int crop_height) const {
+  Screenshot part;
+  part.width = crop_width;
+  part.height = crop_height;
+  for (int row = y; row < y + crop_height; ++row) {
+    const auto start = pixels.begin() + static_cast<ptrdiff_t>(row) * width + x;
+    part.pixels.insert(part.pixels.end(), start, start + crop_width);
+  }
+  return part;
+}
+
 Screenshot TakeScreenshot(Display* display) {
-  const Window root = DefaultRootWindow(display);
+  return TakeScreenshot(display, DefaultScreen(display));
+}
+
+Screenshot TakeScreenshot(Display* display, int screen) {
+  const Window root = RootWindow(display, screen);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
   Screenshot shot;

@@ -4,14 +4,15 @@
 
 namespace window_test {
 
-bool XvfbServer::Start(std::string& error) {
+bool XvfbServer::Start(std::string& error, const std::vector<std::string>& screens) {
   // -displayfd: the server chooses a free display and writes its number to
   // fd 3 once it accepts connections.
-  if (!server_.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-br",
-                      "-nolisten", "tcp"},
-                     {}, {}, error)) {
-    return false;
+  std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3"};
+  for (size_t i = 0; i < screens.size(); ++i) {
+    argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
   }
+  argv.insert(argv.end(), {"-br", "-nolisten", "tcp"});
+  if (!server_.Start(argv, {}, {}, error)) return false;
   const std::optional<std::string> number = server_.LineOnFd3(std::chrono::seconds(10));
   if (!number || number->empty()) {
     error = "Xvfb did not report a display within 10 s; its stderr: " + server_.Stderr();
@@ -24,6 +25,14 @@ bool XvfbServer::Start(std::string& error) {
     return false;
   }
   return true;
+}
+
+void XvfbServer::Kill() {
+  // The test's own connection breaks too: it is never used again, not even
+  // closed, since Xlib would end the test on the broken connection.
+  display_ = nullptr;
+  server_.Signal(SIGKILL);
+  server_.WaitForExit(std::chrono::seconds(5));
 }
 
 XvfbServer::~XvfbServer() {
