@@ -129,7 +129,7 @@ class EmbeddedShowTest : public ::testing::Test {
 
   void ExpectNoWindowOfItsOwn(const std::vector<Window>& before) {
     EXPECT_EQ(TopLevelWindows(X()), before) << "a top-level window appeared";
-    EXPECT_EQ(FindWindowOfProcess(X(), show_->Pid()), static_cast<Window>(None));
+    EXPECT_EQ(TopLevelWindowsMadeBy(X(), show_->Pid()), std::vector<Window>());
   }
 
   static std::unique_ptr<XvfbServer> server_;
@@ -236,13 +236,18 @@ TEST_P(EmbeddedResizeTest, PictureFollowsTheNewSize) {
   // show covers all of it again, with a picture started afresh at the new
   // size (so points of the old one are gone).
   const auto from = Clock::now();
+  std::string stray;
+  bool restarted = false;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        std::string stray;
-        return Shot(resized).OnlyShowColours(stray) && Shot(overlap).DarkenedSince(before);
+        stray.clear();
+        const bool covered = Shot(resized).OnlyShowColours(stray);
+        restarted = restarted || Shot(overlap).DarkenedSince(before);
+        return covered && restarted;
       },
       milliseconds(1000)))
-      << "the show did not start a picture of the new size within 1 s";
+      << "the show did not start a picture of the new size within 1 s: "
+      << (stray.empty() ? "" : stray + "; ") << (restarted ? "" : "the old picture stayed");
   std::printf("resize followed in %lld ms\n",
               static_cast<long long>(
                   std::chrono::duration_cast<milliseconds>(Clock::now() - from).count()));

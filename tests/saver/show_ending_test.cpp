@@ -162,6 +162,8 @@ TEST_F(ShowEndingTest, NormalWindowIsTitledResizableAndOutlivesFocusLoss) {
   const Window window = FindWindowOfProcess(X(), show_->Pid());
   ASSERT_NE(window, static_cast<Window>(None));
   EXPECT_EQ(WindowName(X(), window), "attractor-show");
+  EXPECT_EQ(TopLevelWindowsMadeBy(X(), show_->Pid()), std::vector<Window>{window})
+      << "not one window of the show's own";
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(X(), window, &a));
   EXPECT_EQ(a.width, 800);

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
 #include <array>
@@ -126,6 +127,51 @@ Window FindWindowOfProcess(Display* display, pid_t pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid) {
+  // The resource ranges of the process's clients: every id a client makes
+  // is its base with some bits of its mask.
+  XResClientIdSpec every = {0, XRES_CLIENT_ID_PID_MASK};
+  long id_count = 0;
+  XResClientIdValue* ids = nullptr;
+  std::vector<XID> clients_of_pid;
+  if (XResQueryClientIds(display, 1, &every, &id_count, &ids) == Success) {
+    for (long i = 0; i < id_count; ++i) {
+      if (ids[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&ids[i]) == pid) {
+        clients_of_pid.push_back(ids[i].spec.client);
+      }
+    }
+    XResClientIdsDestroy(id_count, ids);
+  }
+  int client_count = 0;
+  XResClient* clients = nullptr;
+  std::vector<XResClient> ranges;
+  if (XResQueryClients(display, &client_count, &clients) != 0 && clients != nullptr) {
+    for (int i = 0; i < client_count; ++i) {
+      for (XID client : clients_of_pid) {
+        if ((client & ~clients[i].resource_mask) == clients[i].resource_base) {
+          ranges.push_back(clients[i]);
+        }
+      }
+    }
+    XFree(clients);
+  }
+  Window root_return = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> made;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      for (const XResClient& range : ranges) {
+        if ((children[i] & ~range.resource_mask) == range.resource_base)
+          made.push_back(children[i]);
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return made;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
