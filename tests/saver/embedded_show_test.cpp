@@ -39,20 +39,6 @@ constexpr long kShowEvents = StructureNotifyMask | ExposureMask;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-std::vector<Window> TopLevelWindows(Display* display) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> windows;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    windows.assign(children, children + count);
-    if (children != nullptr) XFree(children);
-  }
-  std::sort(windows.begin(), windows.end());
-  return windows;
-}
-
 std::vector<Atom> Properties(Display* display, Window window) {
   int count = 0;
   Atom* atoms = XListProperties(display, window, &count);

@@ -5,6 +5,7 @@
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <thread>
@@ -129,6 +130,20 @@ Window FindWindowOfProcess(Display* display, pid_t pid) {
   return found;
 }
 
+std::vector<Window> TopLevelWindows(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> windows;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    windows.assign(children, children + count);
+    if (children != nullptr) XFree(children);
+  }
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
 std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid) {
   // The resource ranges of the process's clients: every id a client makes
   // is its base with some bits of its mask.
@@ -157,19 +172,11 @@ std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid) {
     }
     XFree(clients);
   }
-  Window root_return = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
   std::vector<Window> made;
-  if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count; ++i) {
-      for (const XResClient& range : ranges) {
-        if ((children[i] & ~range.resource_mask) == range.resource_base)
-          made.push_back(children[i]);
-      }
+  for (Window window : TopLevelWindows(display)) {
+    for (const XResClient& range : ranges) {
+      if ((window & ~range.resource_mask) == range.resource_base) made.push_back(window);
     }
-    if (children != nullptr) XFree(children);
   }
   return made;
 }

@@ -36,6 +36,9 @@ Screenshot TakeScreenshot(Display* display, int screen);
 // The top-level window whose _NET_WM_PID is `pid`, or None.
 Window FindWindowOfProcess(Display* display, pid_t pid);
 
+// The root window's children, sorted.
+std::vector<Window> TopLevelWindows(Display* display);
+
 // The top-level windows that the X clients of process `pid` made, as the
 // server knows them (a host may set _NET_WM_PID on its own window to the pid
 // of the program it runs in it; this asks the server who made each window).
