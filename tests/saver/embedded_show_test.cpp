@@ -86,11 +86,11 @@ class EmbeddedShowTest : public ::testing::Test {
 
   Screenshot Shot(Rect r) { return TakeScreenshot(X()).Crop(r.x, r.y, r.width, r.height); }
 
-  // Starts the show in `area` and waits for its first points there.
+  // Starts the show in `area` and waits for its first `points` there.
   void StartIn(Rect area, const std::vector<std::string>& args,
-               const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}, int points = 1) {
     StartShowUntilLit(show_, server_->DisplayName(), args, environment,
-                      [&] { return PointsIn(Shot(area), kHostColour) > 0; });
+                      [&] { return PointsIn(Shot(area), kHostColour) >= points; });
   }
 
   // Only black and the show's colours in `area`: the picture covers it all.
@@ -211,10 +211,22 @@ TEST_P(EmbeddedResizeTest, PictureFollowsTheNewSize) {
   const Rect overlap = {kHostArea.x, kHostArea.y, std::min(kHostArea.width, resized.width),
                         std::min(kHostArea.height, resized.height)};
   // The old picture's points where both sizes overlap are what the new
-  // picture no longer has.
-  ASSERT_TRUE(
-      WaitUntil([&] { return PointsIn(Shot(overlap), kHostColour) > 0; }, milliseconds(3000)))
-      << "no points where the old and new sizes overlap";
+  // picture no longer has at first. Many of them, since every picture starts
+  // from the same point; but not so many that the new picture covers them
+  // all again by its first frame, as a scene filling the window would: such
+  // a scene is replaced by the next one (SIGUSR1).
+  const int most = overlap.width * overlap.height / 4;
+  int points = 0;
+  for (int scene = 0; scene < 8; ++scene) {
+    WaitUntil([&] { return (points = PointsIn(Shot(overlap), kHostColour)) >= 100; },
+              milliseconds(3000));
+    if (points >= 100 && points <= most) break;
+    show_->Signal(SIGUSR1);
+    const Screenshot dense = Shot(overlap);
+    WaitUntil([&] { return Shot(overlap).DarkenedSince(dense); }, milliseconds(1000));
+  }
+  ASSERT_TRUE(points >= 100 && points <= most)
+      << points << " points where the old and new sizes overlap, 8 scenes in a row";
   const Screenshot before = Shot(overlap);
   XResizeWindow(X(), host, resized.width, resized.height);
   XSync(X(), False);
@@ -281,7 +293,9 @@ TEST_F(EmbeddedShowTest, HostWindowGoneEndsItQuietly) {
 
 TEST_F(EmbeddedShowTest, Usr1ClearsAndStartsTheNextScene) {
   const Window host = MakeHost(kHostArea);
-  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, {"--window-id", HexId(host)}));
+  // Every scene starts from the same point: a picture of many points shows
+  // the clear, one of a single point might not.
+  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, {"--window-id", HexId(host)}, {}, 100));
   // A scene only adds points until its tick, 10 s from start: a point that
   // goes dark means the picture was cleared.
   const Screenshot before = Shot(kHostArea);
