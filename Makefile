@@ -7,6 +7,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 # Debian packages the build, the show and the tests need.
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev \
             libbenchmark-dev libx11-dev libxtst-dev xvfb xauth
+# The show as a screen saver, tested with the real hosts and two monitors.
+PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
+            xserver-xorg-video-dummy x11-xserver-utils
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
