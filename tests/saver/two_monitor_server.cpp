@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "xvfb_server.h"
+
 namespace window_test {
 
 namespace {
@@ -56,20 +58,10 @@ bool TwoMonitorServer::Start(std::string& error) {
   }
   folder_ = pattern;
   std::ofstream(folder_ + "/xorg.conf") << Configuration(kWidth, kHeight);
-  if (!server_.Start({kXorg, "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
-                      folder_ + "/xorg.conf", "-logfile", folder_ + "/xorg.log"},
-                     {}, {}, error)) {
-    return false;
-  }
-  const std::optional<std::string> number = server_.LineOnFd3(std::chrono::seconds(10));
-  if (!number || number->empty()) {
-    error = "Xorg did not report a display within 10 s; its stderr: " + server_.Stderr();
-    return false;
-  }
-  display_name_ = ":" + *number;
-  display_ = XOpenDisplay(display_name_.c_str());
-  if (display_ == nullptr) {
-    error = "cannot open Xorg's display " + display_name_;
+  if (!StartServer(server_,
+                   {kXorg, "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
+                    folder_ + "/xorg.conf", "-logfile", folder_ + "/xorg.log"},
+                   display_name_, display_, error)) {
     return false;
   }
   // A plain 60 Hz mode of that size on the first two dummy outputs, the

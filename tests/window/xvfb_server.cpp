@@ -12,16 +12,21 @@ bool XvfbServer::Start(std::string& error, const std::vector<std::string>& scree
     argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
   }
   argv.insert(argv.end(), {"-br", "-nolisten", "tcp"});
-  if (!server_.Start(argv, {}, {}, error)) return false;
-  const std::optional<std::string> number = server_.LineOnFd3(std::chrono::seconds(10));
+  return StartServer(server_, argv, display_name_, display_, error);
+}
+
+bool StartServer(ChildProcess& server, const std::vector<std::string>& argv,
+                 std::string& display_name, Display*& display, std::string& error) {
+  if (!server.Start(argv, {}, {}, error)) return false;
+  const std::optional<std::string> number = server.LineOnFd3(std::chrono::seconds(10));
   if (!number || number->empty()) {
-    error = "Xvfb did not report a display within 10 s; its stderr: " + server_.Stderr();
+    error = argv[0] + " did not report a display within 10 s; its stderr: " + server.Stderr();
     return false;
   }
-  display_name_ = ":" + *number;
-  display_ = XOpenDisplay(display_name_.c_str());
-  if (display_ == nullptr) {
-    error = "cannot open Xvfb's display " + display_name_;
+  display_name = ":" + *number;
+  display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) {
+    error = "cannot open the display " + display_name + " of " + argv[0];
     return false;
   }
   return true;

@@ -33,4 +33,9 @@ class XvfbServer {
   Display* display_ = nullptr;
 };
 
+// Runs the X server `argv`, which must write its display number to fd 3
+// once it accepts clients (-displayfd 3), and connects to it.
+bool StartServer(ChildProcess& server, const std::vector<std::string>& argv,
+                 std::string& display_name, Display*& display, std::string& error);
+
 }  // namespace window_test
