@@ -59,9 +59,7 @@ bool CreateNormalWindow(ShowWindows& windows, std::string& error) {
 // A window that belongs to another program: SDL takes it as it is. SDL
 // would mark it as a drop target (a property on the host's window), so drops
 // are off before it sees the window.
-bool TakeHostWindow(const ShowTarget& target, ShowWindows& windows, std::string& error) {
-  uint32_t id = target.HostWindow();
-  if (id == 0 && (id = DefaultRootWindowId(error)) == 0) return false;
+bool TakeHostWindow(uint32_t id, ShowWindows& windows, std::string& error) {
   for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
     SDL_EventState(type, SDL_DISABLE);
   }
@@ -89,6 +87,11 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   // otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
+  // Another program's window is black at once, well before SDL is up.
+  uint32_t host = 0;
+  if (!target.OwnsWindow() && (host = ClearHostWindowEarly(target.HostWindow(), error)) == 0) {
+    return false;
+  }
   if (!StartVideo(target, error)) return false;
 
   bool made = false;
@@ -101,7 +104,7 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
       break;
     case TargetKind::kHostWindow:
     case TargetKind::kRootWindow:
-      return TakeHostWindow(target, windows, error);
+      return TakeHostWindow(host, windows, error);
   }
   if (!made) {
     SDL_Quit();

@@ -64,15 +64,35 @@ int RecordXError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-uint32_t DefaultRootWindowId(std::string& error) {
+uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
+  InstallXErrorHandlers();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    error = std::string("attractor-show: cannot open the display ") + XDisplayName(nullptr);
+    const std::string name = XDisplayName(nullptr);
+    error = name.empty() ? "attractor-show: no X11 display (DISPLAY is not set)"
+                         : "attractor-show: cannot open the display " + name;
     return 0;
   }
-  const Window root = DefaultRootWindow(display);
-  XCloseDisplay(display);
-  return static_cast<uint32_t>(root);
+  const Window target = window != 0 ? window : DefaultRootWindow(display);
+  expected_missing = target;
+  XWindowAttributes attributes;
+  const Status found = XGetWindowAttributes(display, target, &attributes);
+  expected_missing = 0;
+  if (found == 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, "attractor-show: there is no window 0x%lx on the display %s",
+                  static_cast<unsigned long>(target), DisplayString(display));
+    error = text;
+    XCloseDisplay(display);
+    return 0;
+  }
+  // Pixel 0 is black in every true-colour visual, whatever the window's own.
+  GC gc = XCreateGC(display, target, 0, nullptr);
+  XSetForeground(display, gc, 0);
+  XFillRectangle(display, target, gc, 0, 0, attributes.width, attributes.height);
+  XFreeGC(display, gc);
+  XCloseDisplay(display);  // flushes the drawing
+  return static_cast<uint32_t>(target);
 }
 
 void WatchHostWindow(SDL_Window* window) {

@@ -11,9 +11,11 @@
 
 namespace shell {
 
-// The root window of the screen that DISPLAY names, through a connection of
-// its own; 0 (and `error`) when the display cannot be opened.
-uint32_t DefaultRootWindowId(std::string& error);
+// Clears another program's window (0: the root window of the screen that
+// DISPLAY names) to black at once, through a short connection of its own,
+// before SDL is up. Returns the window's id; 0 (and `error`) when the
+// display cannot be opened or has no such window.
+uint32_t ClearHostWindowEarly(uint32_t window, std::string& error);
 
 // Selects structure and exposure events on a window that belongs to another
 // program, through SDL's own connection, and has SDL hand the raw X events

@@ -359,5 +359,16 @@ TEST_F(EmbeddedShowTest, FillsASmallChildWindow) {
   ExpectBlackOutside(dialog);
 }
 
+TEST_F(EmbeddedShowTest, AWindowThatIsNotThereIsOneLineAndStatusOne) {
+  const Window gone = XCreateSimpleWindow(X(), DefaultRootWindow(X()), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(X(), gone);
+  XSync(X(), False);
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), {"--window-id", HexId(gone)}));
+  ExpectEndsWithStatus(*show_, 1, milliseconds(2000), "a window that is not there");
+  const std::string text = show_->Stderr();
+  EXPECT_TRUE(text.starts_with("attractor-show: there is no window ")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+}
+
 }  // namespace
 }  // namespace window_test
