@@ -192,5 +192,13 @@ TEST_F(ShowEndingTest, NormalWindowIsTitledResizableAndOutlivesFocusLoss) {
   ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "Escape");
 }
 
+TEST_F(ShowEndingTest, ClosingTheNormalWindowEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartDrawing({"--window"}));
+  const Window window = FindWindowOfProcess(X(), show_->Pid());
+  ASSERT_NE(window, static_cast<Window>(None));
+  RequestClose(X(), window);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "a close request");
+}
+
 }  // namespace
 }  // namespace window_test

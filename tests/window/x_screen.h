@@ -47,6 +47,10 @@ std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid);
 // Polls `condition` until it holds or `limit` has passed.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
+// Asks `window` to close, as a window manager's close button does
+// (WM_DELETE_WINDOW).
+void RequestClose(Display* display, Window window);
+
 // Presses and releases the key of `keysym` through XTest.
 void TapKey(Display* display, unsigned long keysym);
 
