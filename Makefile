@@ -34,6 +34,9 @@ PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
                  libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) \
                  libwayland-dev libxkbcommon-dev sway grim
+# ... and the show as a screen saver, tested with the real hosts and two monitors.
+TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
+                 xserver-xorg-video-dummy x11-xserver-utils
 
 .PHONY: all deps deps-run deps-package build build-tests run test bench gallery install package \
         clang sanitize format-check clean

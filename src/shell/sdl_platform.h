@@ -9,8 +9,11 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
+#include "sdl_window.h"
+#include "show_target.h"
 
 namespace shell {
 
@@ -23,7 +26,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
   using ShowCanvas = attractors::Canvas<uint32_t>;
 
-  SdlPlatform(SDL_Window* window, PresentPath present);
+  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -41,6 +44,10 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   // it itself and, failing that, starts anyway.
   void ShowAndAwaitFocus();
 
+  // Clears another program's window to black at once; the show starts
+  // without waiting for anything.
+  void ShowInHostWindow();
+
   // ---- attractors::CanvasHost ----
   void SeedRandom() override;
   float NextRandom() override { return random_.NextUnit(); }
@@ -56,10 +63,15 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   void ServiceSchedule();
   void PollEvents();
   void Dispatch(const SDL_Event& event);
+  void DispatchCoverEvent(const SDL_WindowEvent& event);
+  void CheckXErrors();
   void Present();
   void AdoptWindowSize();
 
   SDL_Window* window_;
+  Uint32 window_id_;
+  CoverWindows covers_;
+  ShowTarget target_;
   PresentPath present_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;

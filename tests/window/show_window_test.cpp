@@ -219,15 +219,7 @@ TEST_F(ShowWindowTest, LosingTheFocusEndsTheShow) {
 
 TEST_F(ShowWindowTest, CloseRequestEndsTheShow) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  XEvent request = {};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = window_;
-  request.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
-  request.xclient.data.l[1] = CurrentTime;
-  XSendEvent(X(), window_, False, NoEventMask, &request);
-  XFlush(X());
+  RequestClose(X(), window_);
   ExpectEndsWithStatusZero(milliseconds(1000), "a close request");
 }
 
