@@ -1,21 +1,45 @@
 # attractor-show: `make run` and `make test` do all the set-up on a fresh Debian 12 machine.
 
-BUILD ?= build
+# Each compiler builds in a folder of its own: `make CXX=clang++ test` uses build-clang.
+BUILD ?= build$(if $(findstring clang,$(notdir $(CXX))),-clang)
 PACKAGE_BUILD ?= $(BUILD)-package
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 PREFIX ?= /usr/local
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR ?= OFF
+# The compiler goes to cmake only when it was chosen (make's own default is g++).
+CMAKE_COMPILER := $(if $(filter default,$(origin CXX)),,-DCMAKE_CXX_COMPILER=$(CXX))
+CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(CMAKE_COMPILER) \
+             -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+
+# The sanitized build: its own folder, every test and a sweep of every scene under it.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
+                  -fno-omit-frame-pointer
+# Allocations are unwound in full, not by frame pointers alone: libdbus has none,
+# and tools/lsan.supp names its leak by a frame inside it.
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+CLANG_FORMAT ?= clang-format
 
 # Debian packages to build and run the show and attractor-still.
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev
+RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
 # ... to build the Debian package (dpkg-shlibdeps, and `file` for CPack).
 PACKAGE_PACKAGES := dpkg-dev file
 # ... and for the tests and the benchmark.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
                  libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) \
                  libwayland-dev libxkbcommon-dev sway grim
+# ... and the show as a screen saver, tested with the real hosts and two monitors.
+TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
+                 xserver-xorg-video-dummy x11-xserver-utils
 
-.PHONY: all deps deps-run deps-package build build-tests run test bench gallery install package clean
+.PHONY: all deps deps-run deps-package build build-tests run test bench gallery install package \
+        clang sanitize format-check clean
 
 all: build
 
@@ -45,7 +69,7 @@ deps-package:
 	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,7 +77,7 @@ build: deps-run $(BUILD)/CMakeCache.txt
 # Configured again each time, so tests left out by an earlier build without
 # GoogleTest are built once it is installed.
 build-tests: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
+	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -79,5 +103,20 @@ package: deps-package
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
+# The same tests built by clang++.
+clang:
+	$(MAKE) CXX=clang++ test
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" $(CMAKE_COMPILER) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+	$(SANITIZE_ENV) ./tools/sanitizer_sweep.sh $(SANITIZE_BUILD)/attractor-still $(JOBS)
+
+format-check: RUN_PACKAGES += clang-format
+format-check: deps-run
+	CLANG_FORMAT=$(CLANG_FORMAT) ./tools/format_check.sh
+
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD)

@@ -94,7 +94,7 @@ void Present(benchmark::State& bench, int width, int height, bool full) {
   SDL_Window* window = SDL_CreateWindow("present", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
   std::string error;
   shell::PresentPath path;
-  if (window == nullptr || !shell::ChoosePresentPath(window, path, error)) {
+  if (window == nullptr || !shell::ChoosePresentPath(window, true, path, error)) {
     bench.SkipWithError(("no window: " + error).c_str());
     return;
   }

@@ -3,12 +3,15 @@
 //
 //   gallery-sheet OUTPUT.png PICTURE.png...
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "still/atomic_file.h"
+#include "common/quoted.h"
 #include "still/contact_sheet.h"
+#include "still/output_file.h"
 #include "still/png_reader.h"
 #include "still/png_writer.h"
 
@@ -28,16 +31,17 @@ int main(int argc, char** argv) {
     still::SheetEntry entry{still::LabelOf(argv[i]), still::Picture(1, 1)};
     std::string error;
     if (!still::ReadPalettePng(argv[i], entry.picture, error)) {
-      return Fail(std::string("cannot read '") + argv[i] + "': " + error, 1);
+      return Fail("cannot read " + common::Quoted(argv[i]) + ": " + error, 1);
     }
     entries.push_back(std::move(entry));
   }
   const still::Picture sheet = still::ContactSheet(entries);
-  still::AtomicFile file(argv[1]);
+  still::OutputFile file(argv[1], STDOUT_FILENO);
   if (!file.Open()) return Fail(file.error(), 1);
   std::string error;
   if (!still::WritePalettePng(file.stream(), sheet, error)) {
-    return Fail(std::string("cannot write '") + argv[1] + "': " + error, 1);
+    file.Abandon(error);
+    return Fail(file.error(), 1);
   }
   if (!file.Commit()) return Fail(file.error(), 1);
   return 0;

@@ -1,35 +1,56 @@
 // attractor-show: strange attractors, one point at a time, until Escape.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frm1.h"
 #include "sdl_platform.h"
 #include "sdl_present_path.h"
 #include "sdl_signals.h"
 #include "sdl_window.h"
+#include "show_options.h"
+#include "show_target.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const shell::ShowParse parsed = shell::ParseShowOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "attractor-show: %s\n", parsed.error.c_str());
+    return shell::kStatusBadCommandLine;
+  }
+  if (parsed.options.action != shell::ShowAction::kShow) {
+    const std::string text = parsed.options.action == shell::ShowAction::kHelp
+                                 ? shell::ShowUsage()
+                                 : shell::ShowVersion();
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  const shell::ShowTarget target(parsed.options);
   shell::InstallStopSignalHandlers();
   std::string error;
-  SDL_Window* window = shell::CreateShowWindow(error);
-  if (window == nullptr) {
+  shell::ShowWindows windows;
+  if (!shell::CreateShowWindows(target, windows, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Another program's window is drawn only through its window surface: a
+  // renderer of our own would have SDL remake the window.
   shell::PresentPath present;
-  if (!shell::ChoosePresentPath(window, present, error)) {
+  if (!shell::ChoosePresentPath(windows.show, target.OwnsWindow(), present, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    SDL_Quit();
     return 1;
   }
-  shell::SdlPlatform platform(window, std::move(present));
+  shell::SdlPlatform platform(windows, target, std::move(present));
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   platform.Attach(frm);
+  if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();
   frm.Load();
-  platform.ShowAndAwaitFocus();
+  if (target.StartsOnFocus()) platform.ShowAndAwaitFocus();
   frm.GotFocus();
   // The scene loop ends only through EndShow, which does not come back.
   frm.EndShow();

@@ -12,6 +12,7 @@
 #include "sdl_clock.h"
 #include "sdl_signals.h"
 #include "sdl_window.h"
+#include "x11_host.h"
 
 namespace shell {
 
@@ -35,10 +36,13 @@ constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, PresentPath present)
-    : window_(window),
+SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
+    : window_(windows.show),
+      window_id_(SDL_GetWindowID(windows.show)),
+      covers_(windows.covers),
+      target_(target),
       canvas_(*this, attractors::kCgaPalette),
-      pixels_(window, std::move(present)) {
+      pixels_(windows.show, std::move(present)) {
   stats_.SetPresentPath(pixels_.PathName());
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
@@ -63,6 +67,7 @@ void SdlPlatform::ClearSurface() { pixels_.Clear(canvas_); }
 void SdlPlatform::ShowAndAwaitFocus() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
+  covers_.Show();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   AdoptWindowSize();
@@ -84,6 +89,13 @@ void SdlPlatform::ShowAndAwaitFocus() {
   show_started_ = true;
 }
 
+void SdlPlatform::ShowInHostWindow() {
+  attractors::KeptFaultFlags kept;
+  AdoptWindowSize();
+  Present();
+  show_started_ = true;
+}
+
 void SdlPlatform::ServiceSchedule() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
@@ -92,6 +104,8 @@ void SdlPlatform::ServiceSchedule() {
   canvas_.SetPumpsLeft(kPumpsPerClockRead);
 
   if (StopSignalArrived()) frm_->Terminate();
+  // SIGUSR1 has the timer's effect: the next scene.
+  if (TakeNextSceneSignal()) frm_->Timer();
   const int64_t now = MonotonicNanos();
   if (now >= timer_deadline_) {
     stats_.AddTickLateness(now - timer_deadline_);
@@ -103,6 +117,7 @@ void SdlPlatform::ServiceSchedule() {
   if (now >= next_poll_) {
     next_poll_ = now + kPollInterval;
     PollEvents();
+    CheckXErrors();
     stats_.AddPoll(MonotonicNanos() - now);
   }
   PresentOnSchedule(now);
@@ -135,12 +150,26 @@ void SdlPlatform::PollEvents() {
 void SdlPlatform::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      frm_->KeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0 ? 1 : 0);
+      if (target_.KeysAndCloseEndShow()) {
+        frm_->KeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0 ? 1 : 0);
+      }
       break;
     case SDL_QUIT:
-      frm_->Unload();
+      if (target_.KeysAndCloseEndShow()) frm_->Unload();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // A click on another monitor is a click outside the show, as on
+      // another window: the show ends as it does on losing the focus.
+      if (covers_.Covers(event.button.windowID)) frm_->Deactivate();
+      break;
+    case SDL_SYSWMEVENT:
+      if (HostWindowDestroyed(event.syswm.msg, window_)) frm_->Terminate();
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.windowID != window_id_) {
+        DispatchCoverEvent(event.window);
+        break;
+      }
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           // The first focus starts the show from the main loop; later ones
@@ -152,10 +181,10 @@ void SdlPlatform::Dispatch(const SDL_Event& event) {
           }
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          frm_->Deactivate();
+          if (target_.FocusLossEndsShow()) frm_->Deactivate();
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          frm_->Unload();
+          if (target_.KeysAndCloseEndShow()) frm_->Unload();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           AdoptWindowSize();
@@ -170,6 +199,21 @@ void SdlPlatform::Dispatch(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlPlatform::DispatchCoverEvent(const SDL_WindowEvent& event) {
+  if (!covers_.Covers(event.windowID)) return;
+  if (event.event == SDL_WINDOWEVENT_EXPOSED) covers_.Repaint(event.windowID);
+  if (event.event == SDL_WINDOWEVENT_CLOSE) frm_->Unload();
+}
+
+// X errors are only recorded as they arrive. Drawing into another program's
+// window that has just been destroyed fails before the news of its end
+// arrives: then the show ends as it does on that news, saying nothing.
+void SdlPlatform::CheckXErrors() {
+  if (!XErrorsArrived()) return;
+  if (!target_.OwnsWindow() && !HostWindowExists(window_)) frm_->Terminate();
+  ReportXErrors();
 }
 
 void SdlPlatform::AdoptWindowSize() {
@@ -196,9 +240,15 @@ void SdlPlatform::UnloadAndExit() {
   SceneEnded();
   stats_.CountPumps(pumps_in_batch_ - canvas_.PumpsLeft());
   stats_.PrintIfAsked(MonotonicNanos());
-  WithdrawShowWindow(window_);
-  SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // Another program's window is left exactly as it is: SDL's teardown would
+  // touch it (its cursor, its framebuffer), and the server frees all that
+  // was ours when the process ends.
+  if (target_.OwnsWindow()) {
+    covers_.Withdraw();
+    WithdrawShowWindow(window_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
   std::fflush(nullptr);
   std::_Exit(0);
 }

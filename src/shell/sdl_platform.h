@@ -9,9 +9,12 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
+#include "sdl_window.h"
 #include "sdl_window_pixels.h"
+#include "show_target.h"
 
 namespace shell {
 
@@ -24,7 +27,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
   using ShowCanvas = attractors::WindowCanvas;
 
-  SdlPlatform(SDL_Window* window, PresentPath present);
+  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -41,6 +44,10 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   // server has no window manager to hand out the focus, so the show asks for
   // it itself and, failing that, starts anyway.
   void ShowAndAwaitFocus();
+
+  // Clears another program's window to black at once; the show starts
+  // without waiting for anything.
+  void ShowInHostWindow();
 
   // ---- attractors::CanvasHost ----
   void SeedRandom() override;
@@ -59,6 +66,8 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   void ServiceSchedule();
   void PollEvents();
   void Dispatch(const SDL_Event& event);
+  void DispatchCoverEvent(const SDL_WindowEvent& event);
+  void CheckXErrors();
   // True when a frame was put to the window.
   bool Present();
   void PresentOnSchedule(Nanos now);
@@ -67,6 +76,9 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   int64_t PumpsSoFar() const;
 
   SDL_Window* window_;
+  Uint32 window_id_;
+  CoverWindows covers_;
+  ShowTarget target_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 

@@ -95,7 +95,8 @@ bool StreamingTexture::Present(const uint32_t* pixels, int width, int height,
   return true;
 }
 
-bool ChoosePresentPath(SDL_Window* window, PresentPath& path, std::string& error) {
+bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& path,
+                       std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string on = std::string(" on the ") + (driver != nullptr ? driver : "?") + " display";
   if (WindowSurfaceWorks(window)) {
@@ -105,6 +106,11 @@ bool ChoosePresentPath(SDL_Window* window, PresentPath& path, std::string& error
   if (const char* chosen = UserFramebufferChoice()) {
     error = "attractor-show: no window surface with SDL_FRAMEBUFFER_ACCELERATION=" +
             std::string(chosen) + on + ": " + SdlErrorOr("SDL offers none");
+    return false;
+  }
+  if (!renderer_allowed) {
+    error = "attractor-show: no window surface in the window given" + on + ": " +
+            SdlErrorOr("SDL offers none");
     return false;
   }
   std::string why;

@@ -48,10 +48,12 @@ struct PresentPath {
 };
 
 // Finds a way to show pictures in `window`, by trying: the window surface
-// first, then a renderer's streaming texture, unless the user chose the
-// window surface's path with SDL_FRAMEBUFFER_ACCELERATION. Either way ends
-// with one black frame shown. False, with the one line the user sees in
-// `error`, when nothing works: the show must not run without a picture.
-bool ChoosePresentPath(SDL_Window* window, PresentPath& path, std::string& error);
+// first, then (where `renderer_allowed`) a renderer's streaming texture,
+// unless the user chose the window surface's path with
+// SDL_FRAMEBUFFER_ACCELERATION. Either way ends with one black frame shown.
+// False, with the one line the user sees in `error`, when nothing works: the
+// show must not run without a picture.
+bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& path,
+                       std::string& error);
 
 }  // namespace shell

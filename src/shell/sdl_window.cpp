@@ -2,53 +2,82 @@
 
 #include <SDL_syswm.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "sdl_icon.h"
+#include "sdl_video.h"
+#include "x11_host.h"
 
 namespace shell {
 
 namespace {
 
-// SDL falls back to drivers that show nothing when no display can be opened;
-// a screen saver running on one of them would run invisibly for ever.
-bool IsRealDisplayDriver(const char* name) {
-  return name != nullptr && std::strcmp(name, "offscreen") != 0 &&
-         std::strcmp(name, "dummy") != 0 && std::strcmp(name, "evdev") != 0;
-}
+constexpr const char* kTitle = "attractor-show";
 
-// libwayland complains on stderr when it has nowhere to look for a
-// compositor; skip it then, so the user sees only our own line.
-bool WaylandCouldBeThere() {
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return (display != nullptr && display[0] == '/') || (runtime != nullptr && runtime[0] != '\0');
-}
-
-bool DriverChosenByUser() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  return chosen != nullptr && chosen[0] != '\0';
-}
-
-constexpr const char* kNoDisplay =
-    "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set or cannot be opened)";
-
-// Video on the first real display driver that starts, in SDL's own order.
-bool StartRealVideo() {
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* name = SDL_GetVideoDriver(i);
-    if (!IsRealDisplayDriver(name)) continue;
-    if (std::strcmp(name, "wayland") == 0 && !WaylandCouldBeThere()) continue;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+// The show's own full-screen window on the primary monitor, and a black
+// cover on every other one. The desktop's size is also the window's own: a
+// bare X server has no window manager to make a window full screen.
+bool CreateFullScreen(ShowWindows& windows, std::string& error) {
+  constexpr Uint32 kFlags =
+      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  SDL_Rect desktop = {0, 0, 1024, 768};
+  SDL_GetDisplayBounds(0, &desktop);
+  windows.show = SDL_CreateWindow(kTitle, desktop.x, desktop.y, desktop.w, desktop.h, kFlags);
+  if (windows.show == nullptr) {
+    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
+    return false;
   }
-  return false;
+  for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    // A cover that cannot be made leaves that monitor as it is; the show
+    // itself goes on.
+    SDL_Window* cover = SDL_CreateWindow(kTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+                                         kFlags | SDL_WINDOW_SKIP_TASKBAR);
+    if (cover == nullptr) continue;
+    SetShowIcon(cover);
+    AskNoFocusOnMap(cover);
+    windows.covers.push_back(cover);
+  }
+  return true;
+}
+
+bool CreateNormalWindow(ShowWindows& windows, std::string& error) {
+  windows.show = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (windows.show == nullptr) {
+    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// A window that belongs to another program: SDL takes it as it is. SDL
+// would mark it as a drop target (a property on the host's window), so drops
+// are off before it sees the window.
+bool TakeHostWindow(uint32_t id, ShowWindows& windows, std::string& error) {
+  for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
+    SDL_EventState(type, SDL_DISABLE);
+  }
+  windows.show = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
+  if (windows.show == nullptr) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
+    error =
+        std::string("attractor-show: cannot draw in the window ") + text + ": " + SDL_GetError();
+    return false;
+  }
+  WatchHostWindow(windows.show);
+  return true;
 }
 
 }  // namespace
 
-SDL_Window* CreateShowWindow(std::string& error) {
+bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::string& error) {
   // Our own SIGTERM/SIGINT handlers are in place; SDL's would only queue a
   // quit event. The desktop's own screen saver must stay allowed.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -58,33 +87,40 @@ SDL_Window* CreateShowWindow(std::string& error) {
   // otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  if (DriverChosenByUser()) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("attractor-show: cannot start video: ") + SDL_GetError();
-      return nullptr;
-    }
-  } else if (!StartRealVideo()) {
-    SDL_Quit();
-    error = kNoDisplay;
-    return nullptr;
+  // Another program's window is black at once, well before SDL is up.
+  uint32_t host = 0;
+  if (!target.OwnsWindow() && (host = ClearHostWindowEarly(target.HostWindow(), error)) == 0) {
+    return false;
   }
+  if (!StartVideo(target, error)) return false;
 
-  // The desktop's size also as the window's own: a bare X server has no
-  // window manager to make a window full screen.
-  SDL_Rect desktop = {0, 0, 1024, 768};
-  SDL_GetDisplayBounds(0, &desktop);
-  SDL_Window* window =
-      SDL_CreateWindow("", desktop.x, desktop.y, desktop.w, desktop.h,
-                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) {
-    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
+  bool made = false;
+  switch (target.Kind()) {
+    case TargetKind::kFullScreen:
+      made = CreateFullScreen(windows, error);
+      break;
+    case TargetKind::kWindow:
+      made = CreateNormalWindow(windows, error);
+      break;
+    case TargetKind::kHostWindow:
+    case TargetKind::kRootWindow:
+      return TakeHostWindow(host, windows, error);
   }
-  SetShowIcon(window);
-  SDL_ShowCursor(SDL_DISABLE);
+  if (!made) {
+    SDL_Quit();
+    return false;
+  }
+  SetShowIcon(windows.show);
+  if (target.HidesCursor()) SDL_ShowCursor(SDL_DISABLE);
   SDL_EnableScreenSaver();
-  return window;
+  return true;
+}
+
+void PaintBlack(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window);
 }
 
 void WithdrawShowWindow(SDL_Window* window) {

@@ -3,14 +3,30 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
+
+#include "show_target.h"
 
 namespace shell {
 
-// Starts SDL's video on a real display and creates the show window, hidden:
-// full screen at the desktop's size, borderless, black, with the show's icon.
-// Every way the show gets a window goes through here. On failure returns
-// nullptr and sets `error` to the one line the user sees.
-SDL_Window* CreateShowWindow(std::string& error);
+// The windows the show draws in and keeps black.
+struct ShowWindows {
+  SDL_Window* show = nullptr;
+  // Full screen: a black window of ours on every monitor but the primary one.
+  std::vector<SDL_Window*> covers;
+};
+
+// Starts SDL's video on a real display and makes the target's windows, hidden
+// when they are the show's own: full screen at the primary monitor's size,
+// borderless, with covers for the other monitors; or a normal 800x600
+// window; each titled and with the show's icon. A window of another program
+// is taken as it is and only watched. Every way the show gets a window goes
+// through here. On failure returns false and sets `error` to the one line the
+// user sees.
+bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::string& error);
+
+// Fills a window with black and shows that at once.
+void PaintBlack(SDL_Window* window);
 
 // Takes the window off the screen at once, ahead of SDL's own teardown: SDL
 // leaves full screen first, and on X11 that waits up to 100 ms for a window

@@ -89,42 +89,7 @@ void WindowPixels::Clear(attractors::WindowCanvas& canvas) {
 
 void WindowPixels::TakeChangedRects(attractors::WindowCanvas& canvas) {
   rects_.clear();
-  growing_.clear();
-  std::vector<attractors::TileMark>& marks = canvas.Changes();
-  const int across = canvas.TilesAcross();
-  const int width = canvas.Units().WidthPixels();
-  const int height = canvas.Units().HeightPixels();
-  for (int tile_row = 0; tile_row < canvas.TilesDown(); ++tile_row) {
-    const int y = tile_row * attractors::kTileSize;
-    const int h = std::min(y + attractors::kTileSize, height) - y;
-    attractors::TileMark* row = marks.data() + static_cast<size_t>(tile_row) * across;
-    // A run with the same span as a rectangle reaching down to this row of
-    // tiles makes it taller instead of making one more.
-    next_growing_.clear();
-    size_t above = 0;
-    for (int first = 0; first < across;) {
-      if (row[first] == attractors::TileMark::kClean) {
-        ++first;
-        continue;
-      }
-      int last = first;
-      while (last + 1 < across && row[last + 1] == attractors::TileMark::kChanged) ++last;
-      std::fill(row + first, row + last + 1, attractors::TileMark::kClean);
-      const int x = first * attractors::kTileSize;
-      const int w = std::min((last + 1) * attractors::kTileSize, width) - x;
-      first = last + 1;
-      while (above < growing_.size() && rects_[growing_[above]].x < x) ++above;
-      if (above < growing_.size() && rects_[growing_[above]].x == x &&
-          rects_[growing_[above]].w == w) {
-        rects_[growing_[above]].h += h;
-        next_growing_.push_back(growing_[above++]);
-      } else {
-        rects_.push_back({x, y, w, h});
-        next_growing_.push_back(rects_.size() - 1);
-      }
-    }
-    growing_.swap(next_growing_);
-  }
+  for (const PixelRect& r : changed_.Take(canvas)) rects_.push_back({r.x, r.y, r.w, r.h});
 }
 
 bool WindowPixels::Present(attractors::WindowCanvas& canvas) {

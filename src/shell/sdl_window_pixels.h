@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "attractors/canvas.h"
+#include "changed_rects.h"
 #include "sdl_present_path.h"
 
 namespace shell {
@@ -40,8 +41,7 @@ class WindowPixels {
 
  private:
   bool WindowSize(int& width, int& height);
-  // The changed tiles as rectangles, a run of neighbours in a row of tiles
-  // making one, clipped to the surface; the marks are cleared.
+  // The changed tiles as rectangles (ChangedRects); the marks are cleared.
   void TakeChangedRects(attractors::WindowCanvas& canvas);
 
   SDL_Window* window_;
@@ -50,10 +50,8 @@ class WindowPixels {
   SDL_Surface* direct_ = nullptr;
   // The show's own pixels otherwise: 0x00RRGGBB, row by row.
   std::vector<uint32_t> own_;
+  ChangedRects changed_;
   std::vector<SDL_Rect> rects_;
-  // Which of rects_ reach down to the row of tiles being looked at.
-  std::vector<size_t> growing_;
-  std::vector<size_t> next_growing_;
 };
 
 }  // namespace shell

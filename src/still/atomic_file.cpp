@@ -1,39 +1,21 @@
 #include "atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <ctime>
+
+#include "common/quoted.h"
+#include "removal_on_stop.h"
 
 namespace still {
 
 namespace {
-
-// The one temporary file a signal must remove. A fixed buffer, since a signal
-// handler may only unlink a path it already holds.
-char g_pending_path[4096];
-volatile std::sig_atomic_t g_pending = 0;
-
-extern "C" void RemovePendingAndDie(int signal_number) {
-  if (g_pending) unlink(g_pending_path);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void SetPending(const std::string& path) {
-  if (path.size() >= sizeof g_pending_path) return;
-  std::memcpy(g_pending_path, path.c_str(), path.size() + 1);
-  g_pending = 1;
-  std::signal(SIGINT, RemovePendingAndDie);
-  std::signal(SIGTERM, RemovePendingAndDie);
-}
-
-void ClearPending() { g_pending = 0; }
 
 std::string Directory(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -47,78 +29,117 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The mode a newly created file gets (mkstemp makes it 0600).
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Six letters or digits, different on every call.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t counter = 0;
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32);
+  }
+  bits += ++counter * 0x9E3779B97F4A7C15ull;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i, bits /= 62) suffix.push_back(kAlphabet[bits % 62]);
+  return suffix;
 }
+
+constexpr int kCreateAttempts = 100;
 
 }  // namespace
 
+std::string TemporaryName(const std::string& base, const std::string& suffix, size_t name_max) {
+  const size_t fixed = 2 + suffix.size();  // the leading dot and the one before the suffix
+  size_t kept = base.size();
+  if (fixed + kept > name_max) {
+    kept = name_max > fixed ? name_max - fixed : 0;
+    while (kept > 0 && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+  }
+  std::string name(1, '.');
+  name.append(base, 0, kept).append(1, '.').append(suffix);
+  return name;
+}
+
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Fail(const std::string& what) {
-  error_ = what + " '" + target_ + "': " + std::strerror(errno);
+std::string AtomicFile::temporary_path() const {
+  if (temporary_name_.empty()) return "";
+  return Directory(target_) + "/" + temporary_name_;
+}
+
+bool AtomicFile::Fail(const std::string& step, int error_number) {
+  error_ = step + ": " + std::strerror(error_number);
   Discard();
   return false;
 }
 
+void AtomicFile::Abandon(const std::string& reason) {
+  error_ = "cannot write " + common::Quoted(target_) + ": " + reason;
+  Discard();
+}
+
 void AtomicFile::Discard() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-  if (!temporary_.empty()) {
-    unlink(temporary_.c_str());
-    ClearPending();
+  stream_.reset();
+  if (!temporary_name_.empty()) {
+    StoppingSignalsBlocked blocked;
+    unlinkat(directory_fd_, temporary_name_.c_str(), 0);
+    KeepOnStop();
+    temporary_name_.clear();
   }
-  temporary_.clear();
+  if (directory_fd_ >= 0) close(directory_fd_);
+  directory_fd_ = -1;
 }
 
 bool AtomicFile::Open() {
-  std::string pattern = Directory(target_) + "/." + BaseName(target_) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // No signal may come between creating the file and noting it for removal.
-  sigset_t stopping, before;
-  sigemptyset(&stopping);
-  sigaddset(&stopping, SIGINT);
-  sigaddset(&stopping, SIGTERM);
-  sigprocmask(SIG_BLOCK, &stopping, &before);
-  const int fd = mkstemp(name.data());
-  if (fd >= 0) {
-    temporary_ = name.data();
-    SetPending(temporary_);
+  const std::string beside = "cannot make a temporary file beside " + common::Quoted(target_);
+  // The directory is held open, so the temporary file's path may be as long
+  // as the target's, and the handler removes it by name in that directory.
+  directory_fd_ = open(Directory(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory_fd_ < 0) return Fail(beside, errno);
+  long name_max = fpathconf(directory_fd_, _PC_NAME_MAX);
+  if (name_max <= 0) name_max = 255;
+
+  int fd = -1;
+  int create_error = EEXIST;
+  for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
+    const std::string name =
+        TemporaryName(BaseName(target_), RandomSuffix(), static_cast<size_t>(name_max));
+    StoppingSignalsBlocked blocked;
+    fd = openat(directory_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary_name_ = name;
+      RemoveOnStop(directory_fd_, name.c_str());
+    } else {
+      create_error = errno;
+      if (create_error != EEXIST) break;
+    }
   }
-  const int create_error = errno;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (fd < 0) {
-    errno = create_error;
-    return Fail("cannot write");
-  }
-  if (fchmod(fd, CreationMode()) != 0) {
-    close(fd);
-    return Fail("cannot write");
-  }
-  stream_ = fdopen(fd, "wb");
-  if (stream_ == nullptr) {
-    close(fd);
-    return Fail("cannot write");
-  }
+  if (fd < 0) return Fail(beside, create_error);
+  stream_ = std::make_unique<FdStream>(fd, true);
+  if (stream_->get() == nullptr) return Fail(beside, errno);
   return true;
 }
 
 bool AtomicFile::Commit() {
-  if (stream_ == nullptr) return false;
-  if (std::fflush(stream_) != 0 || std::ferror(stream_) || fsync(fileno(stream_)) != 0) {
-    return Fail("cannot write");
+  if (stream_ == nullptr || stream_->get() == nullptr) return false;
+  const std::string writing = "cannot write " + common::Quoted(target_);
+  errno = 0;
+  if (std::fflush(stream_->get()) != 0 || stream_->failure() != 0) {
+    return Fail(writing, stream_->failure() != 0 ? stream_->failure() : errno != 0 ? errno : EIO);
   }
-  const int closed = std::fclose(stream_);
-  stream_ = nullptr;
-  if (closed != 0) return Fail("cannot write");
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-    return Fail("cannot rename the new file over");
-  temporary_.clear();
-  ClearPending();
+  if (fsync(stream_->fd()) != 0) return Fail(writing, errno);
+  if (!stream_->Close()) return Fail(writing, stream_->failure());
+  StoppingSignalsBlocked blocked;
+  if (renameat(directory_fd_, temporary_name_.c_str(), directory_fd_, BaseName(target_).c_str()) !=
+      0) {
+    const int rename_error = errno;
+    return Fail("cannot rename the temporary file over " + common::Quoted(target_), rename_error);
+  }
+  temporary_name_.clear();
+  KeepOnStop();
+  Discard();
   return true;
 }
 

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "common/quoted.h"
+
 namespace still {
 
 namespace {
+
+using common::Quoted;
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -42,13 +46,6 @@ bool IsDecimal(std::string_view s) {
     i = s.size();
   }
   return i == s.size();
-}
-
-std::string Quoted(std::string_view s) {
-  std::string quoted(1, '\'');
-  quoted.append(s);
-  quoted.push_back('\'');
-  return quoted;
 }
 
 std::string ParseScene(std::string_view value, Options& o) {
@@ -186,7 +183,7 @@ std::string OutputPath(const Options& options) {
 std::string_view UsageText() {
   return R"(Usage:
   attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]
-                  [--seed S] [--size WxH] [--output FILE.png] [--trace]
+                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]
   attractor-still --list
   attractor-still --help
 
@@ -202,9 +199,12 @@ Runs one attractor from a fresh state, as the show would, and keeps the picture.
   --seed S        seed of the generator, 0 to 18446744073709551615 (default 1):
                   the same command always gives the same picture
   --size WxH      surface in pixels, each side 1 to 16384 (default 1024x768)
-  --output FILE   the PNG to write (default: the procedure's name, .png); it is
-                  written to a temporary file beside it and renamed, so a
-                  failure leaves no partial file
+  --output FILE   the PNG to write (default: the procedure's name, .png). A
+                  file is written to a temporary file beside it and renamed
+                  over it, so a failure leaves no partial file; through a
+                  symbolic link, the file it leads to is the one replaced; a
+                  device or a FIFO is written where it is
+  --output -      write the PNG to standard output (never to a terminal)
   --trace         print the run instead of writing a PNG: "surface W H", then
                   "clear" for every clear and "h v c" for every point plotted
                   (h, v in logical units, c the palette index), in call order

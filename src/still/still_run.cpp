@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "atomic_file.h"
 #include "attractors/frame.h"
 #include "headless_platform.h"
+#include "output_file.h"
 #include "png_writer.h"
 #include "recorder.h"
 
@@ -66,14 +66,16 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   return WriteTo(out, err, "the trace");
 }
 
-int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* err) {
-  // The file is created before the run, so a bad path fails at once.
-  AtomicFile file(OutputPath(o));
+int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* out,
+           std::FILE* err) {
+  // The file is opened before the run, so a bad path fails at once.
+  OutputFile file(OutputPath(o), fileno(out));
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
   const Picture picture = DrawOnce(o, units);
   std::string png_error;
   if (!WritePalettePng(file.stream(), picture, png_error)) {
-    return Failed(err, "cannot write '" + OutputPath(o) + "': " + png_error, kStatusIoFailure);
+    file.Abandon(png_error);
+    return Failed(err, file.error(), kStatusIoFailure);
   }
   if (!file.Commit()) return Failed(err, file.error(), kStatusIoFailure);
   return 0;
@@ -92,7 +94,7 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
       break;
   }
   const attractors::SurfaceUnits units(o.width, o.height);
-  return o.trace ? Trace(o, units, out, err) : Render(o, units, err);
+  return o.trace ? Trace(o, units, out, err) : Render(o, units, out, err);
 }
 
 }  // namespace still

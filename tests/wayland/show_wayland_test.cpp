@@ -221,11 +221,8 @@ std::string SignalName(const ::testing::TestParamInfo<int>& info) {
   return std::string("SIG") + sigabbrev_np(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, WaylandStopSignalTest, ::testing::Values(SIGTERM, SIGINT),
-                         SignalName);
-// SIGHUP is handled once the show's stop signals include it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hangup, WaylandStopSignalTest, ::testing::Values(SIGHUP),
-                         SignalName);
+INSTANTIATE_TEST_SUITE_P(StopSignals, WaylandStopSignalTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP), SignalName);
 
 // What the user's settings make of the present path on Wayland: SDL's
 // Wayland driver has no native framebuffer, so asking for it leaves no

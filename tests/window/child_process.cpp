@@ -51,7 +51,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
                          std::string& error) {
   int pipe_fds[2];
   int fd3_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0 || pipe2(fd3_fds, O_CLOEXEC) != 0) {
+  int stdout_fds[2] = {-1, -1};
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0 || pipe2(fd3_fds, O_CLOEXEC) != 0 ||
+      (capture_stdout_ && pipe2(stdout_fds, O_CLOEXEC) != 0)) {
     error = std::string("pipe: ") + std::strerror(errno);
     return false;
   }
@@ -59,7 +61,11 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fd3_fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (capture_stdout_) {
+    posix_spawn_file_actions_adddup2(&actions, stdout_fds[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
 
   std::vector<std::string> args = argv;
   std::vector<std::string> env = Environment(unset, set);
@@ -71,6 +77,11 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
   close(pipe_fds[1]);
   close(fd3_fds[1]);
   fd3_ = fd3_fds[0];
+  if (capture_stdout_) {
+    close(stdout_fds[1]);
+    stdout_fd_ = stdout_fds[0];
+    fcntl(stdout_fd_, F_SETFL, O_NONBLOCK);
+  }
   if (failed != 0) {
     close(pipe_fds[0]);
     pid_ = -1;
@@ -89,6 +100,7 @@ ChildProcess::~ChildProcess() {
   }
   if (stderr_fd_ >= 0) close(stderr_fd_);
   if (fd3_ >= 0) close(fd3_);
+  if (stdout_fd_ >= 0) close(stdout_fd_);
 }
 
 bool ChildProcess::Running() {
@@ -111,14 +123,28 @@ bool ChildProcess::StaysRunningFor(std::chrono::milliseconds span) {
   return !WaitForExit(span).has_value();
 }
 
-std::string ChildProcess::Stderr() {
+namespace {
+
+// Everything that can be read from `fd` now.
+void ReadAvailable(int fd, std::string& text) {
   char buffer[4096];
   for (;;) {
-    const ssize_t got = read(stderr_fd_, buffer, sizeof buffer);
+    const ssize_t got = fd < 0 ? 0 : read(fd, buffer, sizeof buffer);
     if (got <= 0) break;
-    stderr_text_.append(buffer, static_cast<size_t>(got));
+    text.append(buffer, static_cast<size_t>(got));
   }
+}
+
+}  // namespace
+
+std::string ChildProcess::Stderr() {
+  ReadAvailable(stderr_fd_, stderr_text_);
   return stderr_text_;
+}
+
+std::string ChildProcess::Stdout() {
+  ReadAvailable(stdout_fd_, stdout_text_);
+  return stdout_text_;
 }
 
 std::optional<std::string> ChildProcess::LineOnFd3(std::chrono::milliseconds limit) {

@@ -18,6 +18,12 @@ class ChildProcess {
   // be started.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& unset,
              const std::vector<std::string>& set, std::string& error);
+  // Before Start: keep what the child writes on stdout (otherwise it goes to
+  // /dev/null). Only for children that write little: nothing reads the pipe
+  // while the child runs.
+  void CaptureStdout() { capture_stdout_ = true; }
+  // What the child wrote on stdout so far.
+  std::string Stdout();
   ~ChildProcess();
 
   pid_t Pid() const { return pid_; }
@@ -39,7 +45,10 @@ class ChildProcess {
   std::optional<int> status_;
   int stderr_fd_ = -1;
   int fd3_ = -1;
+  bool capture_stdout_ = false;
+  int stdout_fd_ = -1;
   std::string stderr_text_;
+  std::string stdout_text_;
 };
 
 // "exited with status 0", "killed by signal 9", ...

@@ -48,6 +48,23 @@ bool Screenshot::DarkenedSince(const Screenshot& earlier) const {
   return false;
 }
 
+int Screenshot::CountOf(uint32_t rgb) const {
+  int count = 0;
+  for (uint32_t p : pixels) count += p == rgb ? 1 : 0;
+  return count;
+}
+
+Screenshot Screenshot::Crop(int x, int y, int crop_width, int crop_height) const {
+  Screenshot part;
+  part.width = crop_width;
+  part.height = crop_height;
+  for (int row = y; row < y + crop_height; ++row) {
+    const auto start = pixels.begin() + static_cast<ptrdiff_t>(row) * width + x;
+    part.pixels.insert(part.pixels.end(), start, start + crop_width);
+  }
+  return part;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto give_up = std::chrono::steady_clock::now() + limit;
   for (;;) {

@@ -20,6 +20,10 @@ struct Screenshot {
   bool OnlyShowColours(std::string& first_stray) const;
   // True when a pixel lit in `earlier` is black here: the picture was cleared.
   bool DarkenedSince(const Screenshot& earlier) const;
+  // How many pixels are exactly `rgb`.
+  int CountOf(uint32_t rgb) const;
+  // The part at (x, y) of that size, which must lie inside.
+  Screenshot Crop(int x, int y, int crop_width, int crop_height) const;
 };
 
 // Polls `condition` until it holds or `limit` has passed.

@@ -2,12 +2,19 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
 
 namespace window_test {
 
 Screenshot TakeScreenshot(Display* display) {
-  const Window root = DefaultRootWindow(display);
+  return TakeScreenshot(display, DefaultScreen(display));
+}
+
+Screenshot TakeScreenshot(Display* display, int screen) {
+  const Window root = RootWindow(display, screen);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
   Screenshot shot;
@@ -59,6 +66,69 @@ Window FindWindowOfProcess(Display* display, pid_t pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+std::vector<Window> TopLevelWindows(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> windows;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    windows.assign(children, children + count);
+    if (children != nullptr) XFree(children);
+  }
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid) {
+  // The resource ranges of the process's clients: every id a client makes
+  // is its base with some bits of its mask.
+  XResClientIdSpec every = {0, XRES_CLIENT_ID_PID_MASK};
+  long id_count = 0;
+  XResClientIdValue* ids = nullptr;
+  std::vector<XID> clients_of_pid;
+  if (XResQueryClientIds(display, 1, &every, &id_count, &ids) == Success) {
+    for (long i = 0; i < id_count; ++i) {
+      if (ids[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&ids[i]) == pid) {
+        clients_of_pid.push_back(ids[i].spec.client);
+      }
+    }
+    XResClientIdsDestroy(id_count, ids);
+  }
+  int client_count = 0;
+  XResClient* clients = nullptr;
+  std::vector<XResClient> ranges;
+  if (XResQueryClients(display, &client_count, &clients) != 0 && clients != nullptr) {
+    for (int i = 0; i < client_count; ++i) {
+      for (XID client : clients_of_pid) {
+        if ((client & ~clients[i].resource_mask) == clients[i].resource_base) {
+          ranges.push_back(clients[i]);
+        }
+      }
+    }
+    XFree(clients);
+  }
+  std::vector<Window> made;
+  for (Window window : TopLevelWindows(display)) {
+    for (const XResClient& range : ranges) {
+      if ((window & ~range.resource_mask) == range.resource_base) made.push_back(window);
+    }
+  }
+  return made;
+}
+
+void RequestClose(Display* display, Window window) {
+  XEvent request = {};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &request);
+  XFlush(display);
 }
 
 void TapKey(Display* display, unsigned long keysym) {

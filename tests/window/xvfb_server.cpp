@@ -4,26 +4,40 @@
 
 namespace window_test {
 
-bool XvfbServer::Start(std::string& error) {
+bool XvfbServer::Start(std::string& error, const std::vector<std::string>& screens) {
   // -displayfd: the server chooses a free display and writes its number to
   // fd 3 once it accepts connections.
-  if (!server_.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-br",
-                      "-nolisten", "tcp"},
-                     {}, {}, error)) {
-    return false;
+  std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3"};
+  for (size_t i = 0; i < screens.size(); ++i) {
+    argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
   }
-  const std::optional<std::string> number = server_.LineOnFd3(std::chrono::seconds(10));
+  argv.insert(argv.end(), {"-br", "-nolisten", "tcp"});
+  return StartServer(server_, argv, display_name_, display_, error);
+}
+
+bool StartServer(ChildProcess& server, const std::vector<std::string>& argv,
+                 std::string& display_name, Display*& display, std::string& error) {
+  if (!server.Start(argv, {}, {}, error)) return false;
+  const std::optional<std::string> number = server.LineOnFd3(std::chrono::seconds(10));
   if (!number || number->empty()) {
-    error = "Xvfb did not report a display within 10 s; its stderr: " + server_.Stderr();
+    error = argv[0] + " did not report a display within 10 s; its stderr: " + server.Stderr();
     return false;
   }
-  display_name_ = ":" + *number;
-  display_ = XOpenDisplay(display_name_.c_str());
-  if (display_ == nullptr) {
-    error = "cannot open Xvfb's display " + display_name_;
+  display_name = ":" + *number;
+  display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) {
+    error = "cannot open the display " + display_name + " of " + argv[0];
     return false;
   }
   return true;
+}
+
+void XvfbServer::Kill() {
+  // The test's own connection breaks too: it is never used again, not even
+  // closed, since Xlib would end the test on the broken connection.
+  display_ = nullptr;
+  server_.Signal(SIGKILL);
+  server_.WaitForExit(std::chrono::seconds(5));
 }
 
 XvfbServer::~XvfbServer() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -14,8 +15,13 @@ namespace window_test {
 class XvfbServer {
  public:
   // False (and `error`) when it does not start or accept a client in time.
-  bool Start(std::string& error);
+  // `screens`: one X screen each, as Xvfb's -screen takes them ("800x600x24").
+  bool Start(std::string& error, const std::vector<std::string>& screens = {"1024x768x24"});
   ~XvfbServer();
+
+  // Ends the server at once, under every client still connected. The test's
+  // own connection is gone with it.
+  void Kill();
 
   const std::string& DisplayName() const { return display_name_; }
   // The test's own connection.
@@ -26,5 +32,10 @@ class XvfbServer {
   std::string display_name_;
   Display* display_ = nullptr;
 };
+
+// Runs the X server `argv`, which must write its display number to fd 3
+// once it accepts clients (-displayfd 3), and connects to it.
+bool StartServer(ChildProcess& server, const std::vector<std::string>& argv,
+                 std::string& display_name, Display*& display, std::string& error);
 
 }  // namespace window_test

@@ -1,0 +1,199 @@
+#include "option_table.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+constexpr int kFirstOptionCode = 256;  // above every character getopt returns
+
+struct Element {
+  std::string_view text;    // the whole argument
+  std::string_view dashes;  // "-" or "--" as written
+  std::string_view name;    // after the dashes, before any '='
+};
+
+Element Split(std::string_view text) {
+  Element e{text, "", text};
+  const size_t dashes = text.starts_with("--") ? 2 : (text.starts_with("-") ? 1 : 0);
+  e.dashes = text.substr(0, dashes);
+  e.name = text.substr(dashes);
+  e.name = e.name.substr(0, e.name.find('='));
+  return e;
+}
+
+std::string SeeHelp(std::string line) { return line + " (see --help)"; }
+
+// Why getopt refused `element` when it names no row exactly.
+std::string UnknownOrAmbiguous(const Element& e, std::span<const OptionName> options) {
+  std::vector<std::string_view> candidates;
+  if (!e.name.empty()) {
+    for (const OptionName& o : options) {
+      if (o.name.starts_with(e.name)) candidates.push_back(o.name);
+    }
+  }
+  if (candidates.size() < 2) return SeeHelp("unknown option " + Quoted(e.text));
+  std::sort(candidates.begin(), candidates.end());
+  std::string list;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    list += (i == 0 ? "" : (i + 1 == candidates.size() ? " or " : ", "));
+    list += std::string(e.dashes) + std::string(candidates[i]);
+  }
+  return SeeHelp("ambiguous option " + Quoted(e.text) + ": " + list + "?");
+}
+
+// One getopt_long reading of a command line. getopt keeps its state in
+// globals; each reading starts it afresh.
+class Reader {
+ public:
+  Reader(const std::vector<std::string>& args, std::span<const OptionName> options, Dashes dashes)
+      : options_(options), long_only_(dashes == Dashes::kSingleOrDouble) {
+    storage_.push_back("program");
+    storage_.insert(storage_.end(), args.begin(), args.end());
+    for (std::string& s : storage_) argv_.push_back(s.data());
+    argv_.push_back(nullptr);
+    for (const OptionName& o : options) names_.emplace_back(o.name);
+    for (size_t i = 0; i < options.size(); ++i) {
+      longopts_.push_back({names_[i].c_str(),
+                           options[i].takes_value ? required_argument : no_argument, nullptr,
+                           kFirstOptionCode + static_cast<int>(i)});
+    }
+    longopts_.push_back({nullptr, 0, nullptr, 0});
+    optind = 0;  // glibc: start from scratch
+    opterr = 0;  // our own messages only
+  }
+
+  struct Step {
+    enum Kind { kOption, kFault, kEnd } kind;
+    size_t row = 0;
+    std::string_view value;
+    std::string fault;
+  };
+
+  Step Next() {
+    if (separated_) return {Step::kEnd, 0, {}, ""};
+    const int at = optind == 0 ? 1 : optind;
+    const int argc = static_cast<int>(argv_.size()) - 1;
+    // "+": stop at the first argument that is not an option; ":": tell a
+    // missing value from an unknown option.
+    const int code = long_only_
+                         ? getopt_long_only(argc, argv_.data(), "+:", longopts_.data(), nullptr)
+                         : getopt_long(argc, argv_.data(), "+:", longopts_.data(), nullptr);
+    if (code == -1) return Stray(argc);
+    const Element e = Split(at < argc ? argv_[at] : "");
+    if (code >= kFirstOptionCode) {
+      return {Step::kOption, static_cast<size_t>(code - kFirstOptionCode),
+              optarg == nullptr ? std::string_view() : std::string_view(optarg), ""};
+    }
+    const bool row_known = optopt >= kFirstOptionCode;
+    const std::string named =
+        row_known ? std::string(e.dashes) + names_[optopt - kFirstOptionCode] : std::string();
+    if (code == ':') return Fault(SeeHelp(named + " needs a value"));
+    if (row_known) return Fault(SeeHelp(named + " takes no value"));
+    return Fault(UnknownOrAmbiguous(e, options_));
+  }
+
+ private:
+  // getopt stopped: at the end, after "--", or at an argument that is not an
+  // option. Past that argument the reading can go on.
+  Step Stray(int argc) {
+    if (optind >= argc) return {Step::kEnd, 0, {}, ""};
+    const bool after_separator = std::string_view(argv_[optind - 1]) == "--" && optind > 1;
+    const std::string_view text = argv_[optind];
+    if (after_separator) {
+      // Everything after "--" is an argument, none an option; getopt itself
+      // would go back to the first of them.
+      separated_ = true;
+    } else {
+      ++optind;
+    }
+    return Fault(SeeHelp("unexpected argument " + Quoted(text)));
+  }
+
+  static Step Fault(std::string text) { return {Step::kFault, 0, {}, std::move(text)}; }
+
+  std::span<const OptionName> options_;
+  bool long_only_;
+  bool separated_ = false;
+  std::vector<std::string> storage_;
+  std::vector<char*> argv_;
+  std::vector<std::string> names_;
+  std::vector<option> longopts_;
+};
+
+}  // namespace
+
+std::string ReadCommandLine(const std::vector<std::string>& args,
+                            std::span<const OptionName> options, Dashes dashes,
+                            std::string_view winner,
+                            const std::function<std::string(size_t, std::string_view)>& apply) {
+  // The winner first: given anywhere, it is all that counts.
+  for (Reader reader(args, options, dashes);;) {
+    const Reader::Step step = reader.Next();
+    if (step.kind == Reader::Step::kEnd) break;
+    if (step.kind == Reader::Step::kOption && options[step.row].name == winner) {
+      return apply(step.row, step.value);
+    }
+  }
+  std::vector<bool> seen(options.size(), false);
+  for (Reader reader(args, options, dashes);;) {
+    const int at = optind == 0 ? 1 : optind;
+    const Reader::Step step = reader.Next();
+    switch (step.kind) {
+      case Reader::Step::kEnd:
+        return "";
+      case Reader::Step::kFault:
+        return step.fault;
+      case Reader::Step::kOption: {
+        const Element e = Split(args[at - 1]);
+        const std::string named = std::string(e.dashes) + std::string(options[step.row].name);
+        if (seen[step.row]) return SeeHelp(named + " given twice");
+        seen[step.row] = true;
+        if (std::string why = apply(step.row, step.value); !why.empty()) {
+          return SeeHelp(named + " " + Quoted(step.value) + " " + why);
+        }
+        break;
+      }
+    }
+  }
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\'':
+        quoted += "\\'";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+          quoted += escaped;
+        } else {
+          quoted.push_back(c);
+        }
+    }
+  }
+  quoted.push_back('\'');
+  return quoted;
+}
+
+}  // namespace cli

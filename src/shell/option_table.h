@@ -1,0 +1,87 @@
+#pragma once
+
+// A command line read with getopt_long: every option is one row of a table,
+// with the function that reads its value into the options, and every fault is
+// worded the same way in every program that uses it.
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// How long options may be written: "--root" only, or "-root" as well (the
+// style of the desktop's screen savers).
+enum class Dashes { kDouble, kSingleOrDouble };
+
+// One option as the reader sees it.
+struct OptionName {
+  std::string_view name;  // without dashes: "window-id"
+  bool takes_value = false;
+};
+
+// Reads `args` (the arguments after the program name) with getopt_long and
+// calls `apply` for each option in command-line order, with the index of its
+// row and its value (empty for a flag). `apply` returns "" or why the value is
+// not good ("is not a window id"). Each option may be given once; arguments
+// that are not options are faults.
+//
+// The row `winner` (e.g. --help), when given anywhere on the line, wins over
+// every fault: the line is then read to its end and only that row applied.
+//
+// Returns "" or one line naming the first fault, ending in "(see --help)".
+std::string ReadCommandLine(const std::vector<std::string>& args,
+                            std::span<const OptionName> options, Dashes dashes,
+                            std::string_view winner,
+                            const std::function<std::string(size_t, std::string_view)>& apply);
+
+// `text` in single quotes, with control characters, quotes and backslashes
+// escaped (\n, \t, \x1b, \', \\), so that no argument can break a message's
+// line.
+std::string Quoted(std::string_view text);
+
+// A table of options for a program's options struct `Options`.
+template <class Options>
+struct OptionRow {
+  std::string_view name;        // without dashes
+  std::string_view value_name;  // "ID"; empty for a flag
+  std::string_view help;        // one line for --help
+  // Reads the value (empty for a flag); "" or why the value is not good.
+  std::string (*apply)(std::string_view value, Options& options);
+};
+
+template <class Options>
+std::string ReadOptions(const std::vector<std::string>& args,
+                        std::span<const OptionRow<Options>> table, Dashes dashes,
+                        std::string_view winner, Options& options) {
+  std::vector<OptionName> names;
+  for (const OptionRow<Options>& row : table) names.push_back({row.name, !row.value_name.empty()});
+  return ReadCommandLine(args, names, dashes, winner, [&](size_t row, std::string_view value) {
+    return table[row].apply(value, options);
+  });
+}
+
+// The option lines of a usage text: "  --window-id ID  help", aligned.
+template <class Options>
+std::string OptionLines(std::span<const OptionRow<Options>> table) {
+  size_t width = 0;
+  for (const OptionRow<Options>& row : table) {
+    width =
+        std::max(width, row.name.size() + (row.value_name.empty() ? 0 : row.value_name.size() + 1));
+  }
+  std::string lines;
+  for (const OptionRow<Options>& row : table) {
+    std::string left("  --");
+    left.append(row.name);
+    if (!row.value_name.empty()) left.append(" ").append(row.value_name);
+    left.resize(width + 6, ' ');
+    lines.append(left).append(row.help).append("\n");
+  }
+  return lines;
+}
+
+}  // namespace cli

@@ -1,0 +1,111 @@
+// The real show's command line under a private X server: a bad line is one
+// line on stderr and status 2, --help and --version print and end, and none
+// of them opens a window.
+
+// GoogleTest before Xlib: Xlib's None and Bool macros break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "show_run.h"
+#include "xvfb_server.h"
+
+namespace window_test {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Line {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  int status;
+  const char* stdout_pattern;  // a regular expression for the whole of stdout
+  const char* stderr_pattern;  // ... and of stderr
+};
+
+void PrintTo(const Line& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineTest : public ::testing::TestWithParam<Line> {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>();
+    std::string error;
+    if (!server_->Start(error)) server_error_ = error;
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override { ASSERT_TRUE(server_error_.empty()) << server_error_; }
+
+  static std::unique_ptr<XvfbServer> server_;
+  static std::string server_error_;
+};
+
+std::unique_ptr<XvfbServer> CommandLineTest::server_;
+std::string CommandLineTest::server_error_;
+
+TEST_P(CommandLineTest, StatusOutputAndNoWindow) {
+  const Line& c = GetParam();
+  Display* x = server_->Connection();
+  // Every window made on the screen, even one that is gone again at once.
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  XSync(x, True);
+
+  std::vector<std::string> argv = {ATTRACTOR_SHOW};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  std::vector<std::string> set = {"DISPLAY=" + server_->DisplayName()};
+  set.insert(set.end(), c.environment.begin(), c.environment.end());
+  ChildProcess show;
+  show.CaptureStdout();
+  std::string error;
+  ASSERT_TRUE(show.Start(
+      argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XSCREENSAVER_WINDOW"}, set, error))
+      << error;
+  const std::optional<int> status = show.WaitForExit(milliseconds(2000));
+  ASSERT_TRUE(status.has_value()) << "still running after 2 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.status)
+      << DescribeWaitStatus(*status);
+  EXPECT_TRUE(std::regex_match(show.Stdout(), std::regex(c.stdout_pattern))) << show.Stdout();
+  EXPECT_TRUE(std::regex_match(show.Stderr(), std::regex(c.stderr_pattern))) << show.Stderr();
+
+  XSync(x, False);
+  XEvent event;
+  EXPECT_FALSE(XCheckTypedEvent(x, CreateNotify, &event)) << "the show made a window";
+  XSelectInput(x, DefaultRootWindow(x), NoEventMask);
+}
+
+// One line of ours on stderr, naming what was wrong, pointing to --help.
+#define BAD(what) "attractor-show: " what " \\(see --help\\)\n"
+
+const Line kLines[] = {
+    {"Help", {"--help"}, {}, 0, "Usage: attractor-show [\\s\\S]*--window-id ID[\\s\\S]*\n", ""},
+    {"HelpOneDash", {"-help"}, {}, 0, "Usage: attractor-show [\\s\\S]*", ""},
+    {"HelpWinsOverAFault", {"--bogus", "-help"}, {}, 0, "Usage: attractor-show [\\s\\S]*", ""},
+    {"Version", {"--version"}, {}, 0, "attractor-show [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+    {"UnknownOption", {"--bogus"}, {}, 2, "", BAD("unknown option '--bogus'")},
+    {"StrayArgument", {"-root", "now"}, {}, 2, "", BAD("unexpected argument 'now'")},
+    {"BadWindowId", {"--window-id", "0xZZ"}, {}, 2, "", BAD("--window-id '0xZZ' is not [^\n]*")},
+    {"MissingWindowId", {"-window-id"}, {}, 2, "", BAD("-window-id needs a value")},
+    {"WindowWithRoot", {"--window", "--root"}, {}, 2, "", BAD("--window goes with neither [^\n]*")},
+    {"BadXscreensaverWindow",
+     {"--root"},
+     {"XSCREENSAVER_WINDOW=window"},
+     2,
+     "",
+     "attractor-show: XSCREENSAVER_WINDOW 'window' is not a window id[^\n]*\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace window_test

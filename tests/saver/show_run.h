@@ -1,0 +1,52 @@
+#pragma once
+
+// Running the real show under a test's X server, as a screen saver's host
+// would: its command line and environment, how it ends, what it drew.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "x_screen.h"
+
+namespace window_test {
+
+// A rectangle of the screen, in root coordinates.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The show's process, started on `display` with `args` and the extra
+// NAME=value entries of `environment`, none of the variables that would send
+// it elsewhere. Fails the test (fatally) when it cannot start.
+void StartShow(std::unique_ptr<ChildProcess>& show, const std::string& display,
+               const std::vector<std::string>& args,
+               const std::vector<std::string>& environment = {});
+
+// Some scenes legitimately draw nothing on the whole surface for a while (an
+// orbit that starts far off or runs away at once), so a show that stays dark
+// for 2 s is replaced by a fresh one a few times before the test fails.
+// `lit` says whether the show has drawn yet.
+void StartShowUntilLit(std::unique_ptr<ChildProcess>& show, const std::string& display,
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment,
+                       const std::function<bool()>& lit);
+
+// The show ends within `limit` with exit status `status`; how long it took.
+std::chrono::milliseconds ExpectEndsWithStatus(ChildProcess& show, int status,
+                                               std::chrono::milliseconds limit, const char* cause);
+
+// Pixels of `part` that are neither black nor `other`: the show's points.
+int PointsIn(const Screenshot& part, uint32_t other);
+
+// "0x2c00003".
+std::string HexId(unsigned long id);
+
+}  // namespace window_test

@@ -1,0 +1,108 @@
+#include "two_monitor_server.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "xvfb_server.h"
+
+namespace window_test {
+
+namespace {
+
+constexpr const char* kXorg = "/usr/lib/xorg/Xorg";
+constexpr const char* kXrandr = "/usr/bin/xrandr";
+
+// The dummy card with room for a framebuffer two monitors wide.
+std::string Configuration(int width, int height) {
+  return "Section \"Device\"\n"
+         "  Identifier \"dummy\"\n"
+         "  Driver \"dummy\"\n"
+         "  VideoRam 512000\n"
+         "EndSection\n"
+         "Section \"Monitor\"\n"
+         "  Identifier \"monitor\"\n"
+         "  HorizSync 5.0-1000.0\n"
+         "  VertRefresh 5.0-200.0\n"
+         "EndSection\n"
+         "Section \"Screen\"\n"
+         "  Identifier \"screen\"\n"
+         "  Device \"dummy\"\n"
+         "  Monitor \"monitor\"\n"
+         "  DefaultDepth 24\n"
+         "  SubSection \"Display\"\n"
+         "    Depth 24\n"
+         "    Virtual " +
+         std::to_string(2 * width) + " " + std::to_string(height) +
+         "\n"
+         "  EndSubSection\n"
+         "EndSection\n";
+}
+
+}  // namespace
+
+bool TwoMonitorServer::Start(std::string& error) {
+  if (access(kXorg, X_OK) != 0 || access(kXrandr, X_OK) != 0) {
+    error = "Xorg or xrandr is not installed (make test installs them)";
+    return false;
+  }
+  char pattern[] = "/tmp/attractor-xorg-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    error = "cannot make a temporary folder";
+    return false;
+  }
+  folder_ = pattern;
+  std::ofstream(folder_ + "/xorg.conf") << Configuration(kWidth, kHeight);
+  if (!StartServer(server_,
+                   {kXorg, "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
+                    folder_ + "/xorg.conf", "-logfile", folder_ + "/xorg.log"},
+                   display_name_, display_, error)) {
+    return false;
+  }
+  // A plain 60 Hz mode of that size on the first two dummy outputs, the
+  // second right of the first.
+  const int w = kWidth;
+  const int h = kHeight;
+  const std::string mode = std::to_string(w) + "x" + std::to_string(h) + "_two";
+  const auto n = [](int v) { return std::to_string(v); };
+  // A plain query last: it has the server probe its outputs, whose new
+  // state it otherwise keeps from clients that only read the current one
+  // (as SDL does).
+  return Xrandr({"--newmode", mode, n((w + 304) * (h + 30) * 60 / 1000000), n(w), n(w + 48),
+                 n(w + 152), n(w + 304), n(h), n(h + 3), n(h + 7), n(h + 30), "-hsync", "+vsync"},
+                error) &&
+         Xrandr({"--addmode", "DUMMY0", mode}, error) &&
+         Xrandr({"--addmode", "DUMMY1", mode}, error) &&
+         Xrandr({"--output", "DUMMY0", "--mode", mode, "--primary", "--output", "DUMMY1", "--mode",
+                 mode, "--right-of", "DUMMY0"},
+                error) &&
+         Xrandr({"--query"}, error);
+}
+
+bool TwoMonitorServer::Xrandr(const std::vector<std::string>& args, std::string& error) {
+  std::vector<std::string> argv = {kXrandr};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess xrandr;
+  if (!xrandr.Start(argv, {"DISPLAY"}, {"DISPLAY=" + display_name_}, error)) return false;
+  const std::optional<int> status = xrandr.WaitForExit(std::chrono::seconds(10));
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return true;
+  error = "xrandr " + args[0] + " failed: " + xrandr.Stderr();
+  return false;
+}
+
+TwoMonitorServer::~TwoMonitorServer() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (server_.Pid() > 0 && server_.Running()) {
+    server_.Signal(SIGTERM);
+    server_.WaitForExit(std::chrono::seconds(5));
+  }
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace window_test

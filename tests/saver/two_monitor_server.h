@@ -1,0 +1,38 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "child_process.h"
+
+namespace window_test {
+
+// A private X server with two monitors of 1024x768 side by side, as a
+// desktop with two screens joined by RandR looks to SDL (two displays):
+// Xorg's dummy driver, whose outputs RandR can switch on (Xvfb ignores
+// `xrandr --setmonitor`, and SDL reads RandR outputs, not Xinerama heads).
+// The server picks its own display number.
+class TwoMonitorServer {
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  // False (and `error`) when Xorg or xrandr is missing, or the server or its
+  // second monitor does not come up.
+  bool Start(std::string& error);
+  ~TwoMonitorServer();
+
+  const std::string& DisplayName() const { return display_name_; }
+  Display* Connection() const { return display_; }
+
+ private:
+  bool Xrandr(const std::vector<std::string>& args, std::string& error);
+
+  std::string folder_;
+  ChildProcess server_;
+  std::string display_name_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace window_test
