@@ -88,6 +88,7 @@ test: build-tests
 
 bench: build-tests
 	./$(BUILD)/attractor_bench
+	./$(BUILD)/present_bench
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery

@@ -26,7 +26,7 @@ class CountingHost final : public attractors::CanvasHost {
     canvas_.SetPixels(pixels_.data(), 1024, 1024, 768);
   }
 
-  attractors::Canvas<uint32_t>& Canvas() { return canvas_; }
+  attractors::WindowCanvas& Canvas() { return canvas_; }
 
   // The tick arrives during pump number `pumps` from now, after countdowns of
   // the show's own length.
@@ -54,7 +54,7 @@ class CountingHost final : public attractors::CanvasHost {
 
   attractors::ShowState& state_;
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(1024 * 768, 0u);
-  attractors::Canvas<uint32_t> canvas_{*this, attractors::kCgaPalette};
+  attractors::WindowCanvas canvas_{*this, attractors::kCgaPalette};
   attractors::Xoshiro256 random_;
   int64_t pumps_left_ = 0;
   int64_t countdown_ = 0;
@@ -62,7 +62,7 @@ class CountingHost final : public attractors::CanvasHost {
 
 // One scene run to its tick after kPointsPerScene points, each iteration from
 // a fresh record, as a run after Load would start.
-using ShowCanvas = attractors::Canvas<uint32_t>;
+using ShowCanvas = attractors::WindowCanvas;
 
 void RunScene(benchmark::State& bench, void (*procedure)(attractors::BasicShow<ShowCanvas>&)) {
   attractors::ShowState state{};

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "surface_units.h"
 
@@ -31,9 +32,16 @@ class CanvasHost {
 // keeps the orbit in registers across the plot.
 enum class PaletteIndex : uint8_t {};
 
+// Whether a tile of the surface has changed since its host last looked: a
+// window's host puts only the changed tiles to the screen. Its own type, as
+// PaletteIndex, so marking a tile cannot alias the engine's state.
+enum class TileMark : uint8_t { kClean, kChanged };
+inline constexpr int kTileShift = 6;  // tiles of 64 x 64 pixels
+inline constexpr int kTileSize = 1 << kTileShift;
+
 // Pixel is what one pixel holds: a 32-bit colour for a window, a palette
-// index for a picture file.
-template <class Pixel>
+// index for a picture file. A window's canvas also marks the tiles it changes.
+template <class Pixel, bool kTracksChanges = false>
 class Canvas {
  public:
   using Colour = Pixel;
@@ -51,6 +59,11 @@ class Canvas {
     units_ = SurfaceUnits(width, height);
     width_ = units_.Width();
     height_ = units_.Height();
+    if constexpr (kTracksChanges) {
+      tiles_across_ = (units_.WidthPixels() + kTileSize - 1) >> kTileShift;
+      tiles_down_ = (units_.HeightPixels() + kTileSize - 1) >> kTileShift;
+      changes_.assign(static_cast<size_t>(tiles_across_) * tiles_down_, TileMark::kChanged);
+    }
   }
   const SurfaceUnits& Units() const { return units_; }
   Pixel* Pixels() const { return pixels_; }
@@ -60,6 +73,12 @@ class Canvas {
   // now reaches the host.
   void SetPumpsLeft(int32_t n) { pumps_left_ = n > 0 ? n : 1; }
   int32_t PumpsLeft() const { return pumps_left_; }
+
+  // The tiles' marks, row by row, TilesAcross() to a row.
+  std::vector<TileMark>& Changes() { return changes_; }
+  int TilesAcross() const { return tiles_across_; }
+  int TilesDown() const { return tiles_down_; }
+  void MarkAllChanged() { changes_.assign(changes_.size(), TileMark::kChanged); }
 
   // ---- the services, as Platform names them ----
   void SeedRandom() { host_.SeedRandom(); }
@@ -71,6 +90,10 @@ class Canvas {
     int row = 0;
     if (!units_.ToPixel(x, y, column, row)) return;
     pixels_[row * pitch_ + column] = colour;
+    if constexpr (kTracksChanges) {
+      changes_[static_cast<size_t>((row >> kTileShift) * tiles_across_ + (column >> kTileShift))] =
+          TileMark::kChanged;
+    }
   }
   float SurfaceWidth() const { return width_; }
   float SurfaceHeight() const { return height_; }
@@ -91,6 +114,14 @@ class Canvas {
   float width_ = 0;
   float height_ = 0;
   int32_t pumps_left_ = 1;
+  std::vector<TileMark> changes_;
+  int tiles_across_ = 0;
+  int tiles_down_ = 0;
 };
+
+// The show's window: 32-bit colours, changes marked. A picture file: palette
+// indices.
+using WindowCanvas = Canvas<uint32_t, true>;
+using PictureCanvas = Canvas<PaletteIndex>;
 
 }  // namespace attractors

@@ -96,5 +96,5 @@ void Diamond(BasicShow<P>& show);
 // 32-bit colours (the show's window) and a canvas of palette indices (pictures).
 #define ATTRACTORS_BUILD_PROCEDURE(procedure)            \
   template void procedure(BasicShow<Platform>&);         \
-  template void procedure(BasicShow<Canvas<uint32_t>>&); \
-  template void procedure(BasicShow<Canvas<PaletteIndex>>&)
+  template void procedure(BasicShow<WindowCanvas>&); \
+  template void procedure(BasicShow<PictureCanvas>&)

@@ -43,8 +43,8 @@ const SceneListOn<P>& SceneTableOn() {
 }
 
 template const SceneListOn<Platform>& SceneTableOn();
-template const SceneListOn<Canvas<uint32_t>>& SceneTableOn();
-template const SceneListOn<Canvas<PaletteIndex>>& SceneTableOn();
+template const SceneListOn<WindowCanvas>& SceneTableOn();
+template const SceneListOn<PictureCanvas>& SceneTableOn();
 
 const Scene* FindScene(int number) {
   if (number < 1 || number > kSceneCount) return nullptr;

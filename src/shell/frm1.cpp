@@ -53,10 +53,13 @@ void BasicFrm1<P>::screne() {
   attractors::ToInt16(std::floor(draw * attractors::kSceneCount) + 1, number);
   platform_.ClearSurface();
   attractors::BasicShow<P> show{state_, platform_};
-  scenes_[number - 1].procedure(show);
+  const auto& scene = scenes_[number - 1];
+  host_.SceneStarting(scene.number, scene.name);
+  scene.procedure(show);
+  host_.SceneEnded();
 }
 
 template class BasicFrm1<attractors::Platform>;
-template class BasicFrm1<attractors::Canvas<uint32_t>>;
+template class BasicFrm1<attractors::WindowCanvas>;
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "attractors/canvas.h"
 #include "attractors/platform.h"
@@ -16,6 +18,9 @@ class WindowHost {
   // Closes the window, restoring the desktop, and ends the process with
   // status 0. Never returns.
   [[noreturn]] virtual void UnloadAndExit() = 0;
+  // The scene of that number and procedure is about to run; it has returned.
+  virtual void SceneStarting(int16_t /*number*/, std::string_view /*name*/) {}
+  virtual void SceneEnded() {}
 };
 
 // The show window: it owns the one ShowState record and handles the window's
@@ -63,6 +68,6 @@ class BasicFrm1 {
 // The window over the Platform interface, whose every call a test can watch,
 // and over the show's own canvas.
 using Frm1 = BasicFrm1<attractors::Platform>;
-using ShowFrm1 = BasicFrm1<attractors::Canvas<uint32_t>>;
+using ShowFrm1 = BasicFrm1<attractors::WindowCanvas>;
 
 }  // namespace shell

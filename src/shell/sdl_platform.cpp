@@ -27,6 +27,9 @@ constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
 constexpr int32_t kPumpsPerClockRead = 256;
 constexpr int kDefaultRefreshHz = 60;
 constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
+// Presenting takes at most about this share of the show's time: a frame that
+// costs c is followed by at least 9c of drawing.
+constexpr int64_t kDrawingPerPresenting = 9;
 // How long the show waits for the window manager to give it the focus, once
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
@@ -38,13 +41,13 @@ SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, P
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
       target_(target),
-      present_(std::move(present)),
-      canvas_(*this, attractors::kCgaPalette) {
-  stats_.SetPresentPath(present_.Name());
+      canvas_(*this, attractors::kCgaPalette),
+      pixels_(windows.show, std::move(present)) {
+  stats_.SetPresentPath(pixels_.PathName());
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
-  AdoptWindowSize();
+  pixels_.Bind(canvas_);
 }
 
 void SdlPlatform::StartTimer() {
@@ -59,7 +62,7 @@ void SdlPlatform::SeedRandom() {
   random_.Seed(wall ^ (static_cast<uint64_t>(MonotonicNanos()) << 21));
 }
 
-void SdlPlatform::ClearSurface() { std::fill(pixels_.begin(), pixels_.end(), 0u); }
+void SdlPlatform::ClearSurface() { pixels_.Clear(canvas_); }
 
 void SdlPlatform::ShowAndAwaitFocus() {
   // SDL and the window system may touch the floating-point flags.
@@ -117,16 +120,26 @@ void SdlPlatform::ServiceSchedule() {
     CheckXErrors();
     stats_.AddPoll(MonotonicNanos() - now);
   }
-  // A frame takes about a millisecond to present; none is started just before
-  // a tick, which would hold the tick up (and show a picture about to be
-  // cleared).
-  if (now >= next_present_ && timer_deadline_ - now > kNoPresentBeforeTick) {
-    next_present_ += frame_period_;
-    if (next_present_ <= now) next_present_ = now + frame_period_;
-    const int64_t before = MonotonicNanos();
-    Present();
-    stats_.AddPresent(MonotonicNanos() - before);
+  PresentOnSchedule(now);
+}
+
+void SdlPlatform::PresentOnSchedule(Nanos now) {
+  // None is started just before a tick, which would hold the tick up (and
+  // show a picture about to be cleared).
+  if (now < next_present_ ||
+      timer_deadline_ - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_)) {
+    return;
   }
+  const Nanos before = MonotonicNanos();
+  const bool presented = Present();
+  const Nanos after = MonotonicNanos();
+  if (presented) {
+    stats_.AddPresent(after - before);
+    present_cost_ += ((after - before) - present_cost_) / 4;
+  }
+  // At the display's rate, or more slowly where a frame costs more than a
+  // tenth of that; a frame that comes late is not made up for.
+  next_present_ = std::max(before + frame_period_, after + kDrawingPerPresenting * present_cost_);
 }
 
 void SdlPlatform::PollEvents() {
@@ -176,6 +189,9 @@ void SdlPlatform::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           AdoptWindowSize();
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          canvas_.MarkAllChanged();
+          break;
         default:
           break;
       }
@@ -201,57 +217,27 @@ void SdlPlatform::CheckXErrors() {
 }
 
 void SdlPlatform::AdoptWindowSize() {
-  int width = 0;
-  int height = 0;
-  if (present_.texture != nullptr) {
-    if (!present_.texture->PixelSize(width, height)) {
-      SDL_GetWindowSizeInPixels(window_, &width, &height);
-    }
-  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-    width = surface->w;
-    height = surface->h;
-  } else {
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
-  }
-  if (width == units_.WidthPixels() && height == units_.HeightPixels() && !pixels_.empty()) return;
-  units_ = attractors::SurfaceUnits(width, height);
   // A new size starts a black picture; the running scene draws on into it.
-  pixels_.assign(static_cast<size_t>(units_.WidthPixels()) * units_.HeightPixels(), 0u);
-  canvas_.SetPixels(pixels_.data(), units_.WidthPixels(), units_.WidthPixels(),
-                    units_.HeightPixels());
+  if (!pixels_.Current(canvas_)) pixels_.Bind(canvas_);
 }
 
-void SdlPlatform::Present() {
-  if (present_.texture != nullptr) {
-    present_.texture->Present(pixels_.data(), units_.WidthPixels(), units_.HeightPixels());
-    return;
-  }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
-  if (surface->w != units_.WidthPixels() || surface->h != units_.HeightPixels()) {
-    AdoptWindowSize();
-    return;
-  }
-  const int width = units_.WidthPixels();
-  const int height = units_.HeightPixels();
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const Uint32 format = surface->format->format;
-  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
-    auto* target = static_cast<unsigned char*>(surface->pixels);
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(target + static_cast<size_t>(row) * surface->pitch,
-                  pixels_.data() + static_cast<size_t>(row) * width, row_bytes);
-    }
-  } else {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width * 4, format,
-                      surface->pixels, surface->pitch);
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+bool SdlPlatform::Present() {
+  AdoptWindowSize();
+  return pixels_.Present(canvas_);
 }
+
+int64_t SdlPlatform::PumpsSoFar() const {
+  return stats_.Pumps() + (pumps_in_batch_ - canvas_.PumpsLeft());
+}
+
+void SdlPlatform::SceneStarting(int16_t /*number*/, std::string_view name) {
+  stats_.SceneStarting(name, MonotonicNanos(), PumpsSoFar());
+}
+
+void SdlPlatform::SceneEnded() { stats_.SceneEnded(MonotonicNanos(), PumpsSoFar()); }
 
 void SdlPlatform::UnloadAndExit() {
+  SceneEnded();
   stats_.CountPumps(pumps_in_batch_ - canvas_.PumpsLeft());
   stats_.PrintIfAsked(MonotonicNanos());
   // Another program's window is left exactly as it is: SDL's teardown would

@@ -13,18 +13,19 @@
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
 #include "sdl_window.h"
+#include "sdl_window_pixels.h"
 #include "show_target.h"
 
 namespace shell {
 
-// The show's platform on SDL2: the engine draws on a canvas over a CPU pixel
-// buffer at the window's pixel size, presented at the display's rate along the
-// window's present path; the window's events and the 10-second timer are
-// serviced when the canvas's countdown of pumps runs out, all on the one
-// thread.
+// The show's platform on SDL2: the engine draws on a canvas over the window's
+// pixels, whose changed tiles are presented along the window's present path at
+// the display's rate (or more slowly, where presenting costs more); the
+// window's events and the 10-second timer are serviced when the canvas's
+// countdown of pumps runs out, all on the one thread.
 class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
-  using ShowCanvas = attractors::Canvas<uint32_t>;
+  using ShowCanvas = attractors::WindowCanvas;
 
   SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
   SdlPlatform(const SdlPlatform&) = delete;
@@ -56,6 +57,8 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
 
   // ---- WindowHost ----
   [[noreturn]] void UnloadAndExit() override;
+  void SceneStarting(int16_t number, std::string_view name) override;
+  void SceneEnded() override;
 
  private:
   using Nanos = int64_t;
@@ -65,26 +68,29 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   void Dispatch(const SDL_Event& event);
   void DispatchCoverEvent(const SDL_WindowEvent& event);
   void CheckXErrors();
-  void Present();
+  // True when a frame was put to the window.
+  bool Present();
+  void PresentOnSchedule(Nanos now);
   void AdoptWindowSize();
+  // Every pump so far, the running countdown's included.
+  int64_t PumpsSoFar() const;
 
   SDL_Window* window_;
   Uint32 window_id_;
   CoverWindows covers_;
   ShowTarget target_;
-  PresentPath present_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
 
   ShowCanvas canvas_;
-  attractors::SurfaceUnits units_{1, 1};
-  std::vector<uint32_t> pixels_;  // 0x00RRGGBB, row by row
+  WindowPixels pixels_;
 
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   Nanos timer_deadline_ = 0;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
   Nanos frame_period_ = 0;
+  Nanos present_cost_ = 0;  // smoothed over the last few frames
 
   bool show_started_ = false;
   bool focus_arrived_ = false;

@@ -77,13 +77,20 @@ bool StreamingTexture::Resize(int width, int height) {
   return texture_ != nullptr;
 }
 
-bool StreamingTexture::Present(const uint32_t* pixels, int width, int height) {
+bool StreamingTexture::Present(const uint32_t* pixels, int width, int height,
+                               const std::vector<SDL_Rect>& changed) {
+  const bool fresh = texture_ == nullptr || width != width_ || height != height_;
   if (!Resize(width, height)) return false;
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t))) !=
-          0 ||
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
-    return false;
+  const int pitch = width * static_cast<int>(sizeof(uint32_t));
+  if (fresh) {
+    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return false;
+  } else {
+    for (const SDL_Rect& r : changed) {
+      const uint32_t* first = pixels + static_cast<size_t>(r.y) * width + r.x;
+      if (SDL_UpdateTexture(texture_, &r, first, pitch) != 0) return false;
+    }
   }
+  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
   SDL_RenderPresent(renderer_);
   return true;
 }

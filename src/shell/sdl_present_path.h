@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -21,9 +22,11 @@ class StreamingTexture {
 
   // The window's size in pixels as the renderer draws it.
   bool PixelSize(int& width, int& height);
-  // Shows a picture of 0x00RRGGBB pixels, row by row; a picture of another
-  // size than the texture's makes a new texture first.
-  bool Present(const uint32_t* pixels, int width, int height);
+  // Shows a picture of 0x00RRGGBB pixels, row by row, of which only the
+  // rectangles `changed` have changed since the last picture shown; a
+  // picture of another size than the texture's makes a new texture first
+  // and copies all of it.
+  bool Present(const uint32_t* pixels, int width, int height, const std::vector<SDL_Rect>& changed);
 
  private:
   StreamingTexture(SDL_Renderer* renderer) : renderer_(renderer) {}

@@ -7,8 +7,28 @@ namespace shell {
 
 void ShowStats::Start(int64_t now) { started_ = now; }
 
+void ShowStats::SceneStarting(std::string_view name, int64_t now, int64_t pumps) {
+  scene_.running = true;
+  scene_.name = name;
+  scene_.started = now;
+  scene_.pumps = pumps;
+  scene_.presents = presents_;
+}
+
+void ShowStats::SceneEnded(int64_t now, int64_t pumps) {
+  if (!scene_.running) return;
+  scene_.running = false;
+  if (!asked_) return;
+  std::fprintf(stderr,
+               "attractor-show: scene %s: %lld points in %.1f s, %lld frames, %.1f ms presenting\n",
+               scene_.name.c_str(), static_cast<long long>(pumps - scene_.pumps),
+               static_cast<double>(now - scene_.started) * 1e-9,
+               static_cast<long long>(presents_.count - scene_.presents.count),
+               static_cast<double>(presents_.total - scene_.presents.total) * 1e-6);
+}
+
 void ShowStats::PrintIfAsked(int64_t now) const {
-  if (std::getenv("ATTRACTOR_SHOW_STATS") == nullptr) return;
+  if (!asked_) return;
   const double seconds = static_cast<double>(now - started_) * 1e-9;
   const auto mean_us = [](const Spans& s) {
     return s.count == 0 ? 0.0 : static_cast<double>(s.total) / static_cast<double>(s.count) * 1e-3;

@@ -1,19 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace shell {
 
-// What the running show costs, printed on stderr at the end when the
-// environment has ATTRACTOR_SHOW_STATS set: points a second, and the time
-// spent presenting frames and polling the window system, and how late the
-// timer's ticks were acted on, and the way frames reach the window.
+// What the running show costs, printed on stderr when the environment has
+// ATTRACTOR_SHOW_STATS set: a line at the end of every scene (its points, its
+// length, its frames and the time spent presenting them), and at the end of
+// the show points a second, the time spent presenting frames and polling the
+// window system, how late the timer's ticks were acted on, and the way frames
+// reach the window.
 class ShowStats {
  public:
   void Start(int64_t now);
   // How frames reach the window, named in the summary.
   void SetPresentPath(const char* name) { present_path_ = name; }
   void CountPumps(int64_t pumps) { pumps_ += pumps; }
+  int64_t Pumps() const { return pumps_; }
+  // `pumps` is every pump of the show so far.
+  void SceneStarting(std::string_view name, int64_t now, int64_t pumps);
+  // Prints the scene's line; nothing when no scene is running.
+  void SceneEnded(int64_t now, int64_t pumps);
   void AddPresent(int64_t nanos) { presents_.Add(nanos); }
   void AddPoll(int64_t nanos) { polls_.Add(nanos); }
   // How long after its deadline a timer tick reached the window.
@@ -32,7 +42,17 @@ class ShowStats {
     }
   };
 
+  struct Scene {
+    bool running = false;
+    std::string name;
+    int64_t started = 0;
+    int64_t pumps = 0;  // at its start
+    Spans presents;     // the show's, at its start
+  };
+
+  const bool asked_ = std::getenv("ATTRACTOR_SHOW_STATS") != nullptr;
   const char* present_path_ = "?";
+  Scene scene_;
   int64_t started_ = 0;
   int64_t pumps_ = 0;
   Spans presents_;

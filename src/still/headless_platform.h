@@ -61,7 +61,7 @@ class HeadlessPlatform : public attractors::Platform {
   int64_t pumps_ = 0;
 };
 
-using IndexCanvas = attractors::Canvas<attractors::PaletteIndex>;
+using IndexCanvas = attractors::PictureCanvas;
 
 // The canvas's palette: a pixel holds the colour's index itself.
 constexpr IndexCanvas::Palette IndexPalette() {

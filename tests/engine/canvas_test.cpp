@@ -20,7 +20,7 @@
 namespace attractors {
 namespace {
 
-using ShowCanvas = Canvas<uint32_t>;
+using ShowCanvas = WindowCanvas;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;

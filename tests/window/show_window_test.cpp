@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,13 @@ class ShowWindowTest : public ::testing::Test {
     FAIL() << "nothing lit within 2 s of starting, " << kStarts << " shows in a row";
   }
 
-  void StartOneShow() {
+  void StartOneShow(const std::vector<std::string>& environment = {}) {
     std::string error;
     show_ = std::make_unique<ChildProcess>();
     started_at_ = Clock::now();
-    ASSERT_TRUE(show_->Start({ATTRACTOR_SHOW}, kDisplayVariables,
-                             {"DISPLAY=" + server_->DisplayName()}, error))
-        << error;
+    std::vector<std::string> set = {"DISPLAY=" + server_->DisplayName()};
+    set.insert(set.end(), environment.begin(), environment.end());
+    ASSERT_TRUE(show_->Start({ATTRACTOR_SHOW}, kDisplayVariables, set, error)) << error;
     ASSERT_TRUE(WaitUntil(
         [&] {
           window_ = FindWindowOfProcess(X(), show_->Pid());
@@ -280,6 +281,61 @@ TEST_F(ShowWindowTest, PresentsThroughTheWindowSurface) {
       << (status ? DescribeWaitStatus(*status) : "still running 1 s after SIGTERM");
   EXPECT_NE(show.Stderr().find("frames through the window surface"), std::string::npos)
       << show.Stderr();
+}
+
+// The lines of `text` that match `pattern`.
+std::vector<std::smatch> MatchingLines(const std::string& text, const std::regex& pattern,
+                                       std::vector<std::string>& storage) {
+  storage.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    storage.push_back(
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::vector<std::smatch> found;
+  for (const std::string& line : storage) {
+    std::smatch m;
+    if (std::regex_match(line, m, pattern)) found.push_back(m);
+  }
+  return found;
+}
+
+TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
+  ASSERT_NO_FATAL_FAILURE(StartOneShow({"ATTRACTOR_SHOW_STATS=1"}));
+  const std::regex scene_line(
+      R"(attractor-show: scene (\w+): (\d+) points in (\d+\.\d) s, (\d+) frames, )"
+      R"((\d+\.\d) ms presenting)");
+  std::vector<std::string> lines;
+  // SIGUSR1 ends the running scene as the timer's tick does.
+  show_->Signal(SIGUSR1);
+  ASSERT_TRUE(WaitUntil([&] { return !MatchingLines(show_->Stderr(), scene_line, lines).empty(); },
+                        milliseconds(2000)))
+      << "no scene line within 2 s of SIGUSR1; stderr: " << show_->Stderr();
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+  const std::string text = show_->Stderr();
+  const std::vector<std::smatch> scenes = MatchingLines(text, scene_line, lines);
+  ASSERT_EQ(scenes.size(), 2u) << "one line for the scene SIGUSR1 ended, one for the scene "
+                                  "running at the end; stderr: "
+                               << text;
+  for (const std::smatch& m : scenes) {
+    bool known = false;
+    for (const char* name :
+         {"Comet", "Crown",   "Martin",   "Mira",    "LORENZ",   "E1",        "E2",     "E3",
+          "E4",    "E5",      "E8",       "E8A",     "E8B",      "Hop1",      "Hop2",   "Hop3",
+          "Hop4",  "Hop5",    "Threeply", "TP2",     "TP4",      "TP5",       "TP6",    "TP7",
+          "TP8",   "Diamond", "LORENZ2",  "LORENZ3", "Pickover", "Pickover2", "ROSSLER"}) {
+      known = known || m[1] == name;
+    }
+    EXPECT_TRUE(known) << m[0];
+    EXPECT_GT(std::stoll(m[2]), 0) << "every point of a scene is pumped: " << m[0];
+    EXPECT_LT(std::stod(m[3]), 3.0) << m[0];
+  }
+  EXPECT_NE(lines.back().find("points/s"), std::string::npos)
+      << "the summary comes last; stderr: " << text;
 }
 
 struct NoDisplayCase {

@@ -1,0 +1,145 @@
+// What presenting a frame costs the show: its own window pixels and present
+// path, in a window of 1920x1080 and of 3840x2160 on a private Xvfb, with a
+// typical frame's change (the points one frame of the show draws) and with
+// every tile changed. Without Xvfb these benchmarks are left out.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "attractors/canvas.h"
+#include "attractors/frame.h"
+#include "attractors/palette.h"
+#include "attractors/procedures.h"
+#include "attractors/random_generators.h"
+#include "shell/sdl_present_path.h"
+#include "shell/sdl_window_pixels.h"
+
+namespace {
+
+// About what the show draws between two frames: 25 M points a second at 60
+// frames a second.
+constexpr int64_t kPointsPerFrame = 400'000;
+
+pid_t g_xvfb = -1;
+
+// A private Xvfb large enough for both windows; its display in DISPLAY.
+bool StartXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  g_xvfb = fork();
+  if (g_xvfb == 0) {
+    dup2(fds[1], 3);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "3840x2160x24", "-nolisten",
+          "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char number[16] = {};
+  const ssize_t got = read(fds[0], number, sizeof number - 1);
+  close(fds[0]);
+  if (got <= 0) return false;
+  std::string display = ":" + std::string(number, static_cast<size_t>(got));
+  while (!display.empty() && display.back() == '\n') display.pop_back();
+  setenv("DISPLAY", display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  return true;
+}
+
+void StopXvfb() {
+  if (g_xvfb <= 0) return;
+  kill(g_xvfb, SIGTERM);
+  waitpid(g_xvfb, nullptr, 0);
+}
+
+// A canvas whose host does nothing but count the pump down to the end of a
+// frame's points.
+class FrameHost final : public attractors::CanvasHost {
+ public:
+  explicit FrameHost(attractors::ShowState& state) : state_(state) { random_.Seed(7); }
+  attractors::WindowCanvas& Canvas() { return canvas_; }
+  void DrawAFrame() {
+    left_ = kPointsPerFrame;
+    canvas_.SetPumpsLeft(256);
+  }
+
+  void SeedRandom() override {}
+  float NextRandom() override { return random_.NextUnit(); }
+  void ClearSurface() override {}
+  void PumpEvents() override {
+    left_ -= 256;
+    if (left_ <= 0) state_.TimeUp = 1;
+    canvas_.SetPumpsLeft(256);
+  }
+
+ private:
+  attractors::ShowState& state_;
+  attractors::WindowCanvas canvas_{*this, attractors::kCgaPalette};
+  attractors::Xoshiro256 random_;
+  int64_t left_ = 0;
+};
+
+void Present(benchmark::State& bench, int width, int height, bool full) {
+  SDL_Window* window = SDL_CreateWindow("present", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
+  std::string error;
+  shell::PresentPath path;
+  if (window == nullptr || !shell::ChoosePresentPath(window, true, path, error)) {
+    bench.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  attractors::ShowState state{};
+  FrameHost host(state);
+  {
+    shell::WindowPixels pixels(window, std::move(path));
+    pixels.Bind(host.Canvas());
+    attractors::BasicShow<attractors::WindowCanvas> show{state, host.Canvas()};
+    for (auto _ : bench) {
+      bench.PauseTiming();
+      if (full) {
+        host.Canvas().MarkAllChanged();
+      } else {
+        // A Lorenz butterfly's worth of points, as one frame of the show.
+        host.DrawAFrame();
+        attractors::LORENZ2(show);
+        state.TimeUp = 0;
+      }
+      bench.ResumeTiming();
+      pixels.Present(host.Canvas());
+    }
+  }
+  SDL_DestroyWindow(window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (StartXvfb() && SDL_Init(SDL_INIT_VIDEO) == 0) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+      for (const bool full : {false, true}) {
+        const std::string name = "Present/" + std::to_string(w) + "x" + std::to_string(h) +
+                                 (full ? "/full-change" : "/typical-change");
+        benchmark::RegisterBenchmark(name.c_str(), Present, w, h, full)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  } else {
+    std::fprintf(stderr, "present benchmarks left out: no Xvfb or no SDL video\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SDL_Quit();
+  StopXvfb();
+  return 0;
+}

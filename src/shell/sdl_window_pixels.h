@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "attractors/canvas.h"
+#include "changed_rects.h"
+#include "sdl_present_path.h"
+
+namespace shell {
+
+// Where the show's pixels live and how the changed ones reach the window.
+// Through the window surface the canvas plots straight into SDL's own pixels
+// (on X11 the image SDL puts to the server), so nothing is copied before a
+// frame: only the changed tiles are put to the window. Through a streaming
+// texture (or a window surface of another pixel format) the pixels are the
+// show's own, and only the changed tiles are copied on.
+class WindowPixels {
+ public:
+  WindowPixels(SDL_Window* window, PresentPath path);
+  WindowPixels(const WindowPixels&) = delete;
+  WindowPixels& operator=(const WindowPixels&) = delete;
+
+  // Points the canvas at the window's pixels at the window's present size,
+  // all black. False when the window has no size to give (the canvas then
+  // plots into a single pixel of its own).
+  bool Bind(attractors::WindowCanvas& canvas);
+  // True while the canvas still holds the window's pixels at the window's
+  // size. False after a resize (SDL then makes a new window surface, and the
+  // old pixels are gone once it has been asked for): Bind at once.
+  bool Current(const attractors::WindowCanvas& canvas);
+  // Black, every tile changed.
+  void Clear(attractors::WindowCanvas& canvas);
+  // Puts the changed tiles to the window and marks them clean. False when no
+  // tile had changed, so nothing was put.
+  bool Present(attractors::WindowCanvas& canvas);
+
+  const char* PathName() const { return path_.Name(); }
+
+ private:
+  bool WindowSize(int& width, int& height);
+  // The changed tiles as rectangles (ChangedRects); the marks are cleared.
+  void TakeChangedRects(attractors::WindowCanvas& canvas);
+
+  SDL_Window* window_;
+  PresentPath path_;
+  // The window surface, when the canvas plots straight into it.
+  SDL_Surface* direct_ = nullptr;
+  // The show's own pixels otherwise: 0x00RRGGBB, row by row.
+  std::vector<uint32_t> own_;
+  ChangedRects changed_;
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace shell
