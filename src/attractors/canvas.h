@@ -6,6 +6,7 @@
 // plain values; the rare ones (draws, clears, and the pump once its countdown
 // has run out) go to the host that owns the canvas.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,12 @@ class Canvas {
   Pixel* Pixels() const { return pixels_; }
   ptrdiff_t Pitch() const { return pitch_; }
 
+  // Each point as a block of dot x dot pixels about its own, clipped to the
+  // surface (1 to 8; 1, a pixel, unless set).
+  void SetDot(int dot) { dot_ = dot < 1 ? 1 : (dot > kLargestDot ? kLargestDot : dot); }
+  int Dot() const { return dot_; }
+  static constexpr int kLargestDot = 8;
+
   // Pumps until the host's next turn, at least 1: the n-th PumpEvents from
   // now reaches the host.
   void SetPumpsLeft(int32_t n) { pumps_left_ = n > 0 ? n : 1; }
@@ -89,11 +96,12 @@ class Canvas {
     int column = 0;
     int row = 0;
     if (!units_.ToPixel(x, y, column, row)) return;
-    pixels_[row * pitch_ + column] = colour;
-    if constexpr (kTracksChanges) {
-      changes_[static_cast<size_t>((row >> kTileShift) * tiles_across_ + (column >> kTileShift))] =
-          TileMark::kChanged;
+    if (dot_ != 1) [[unlikely]] {
+      PlotDot(column, row, colour);
+      return;
     }
+    pixels_[row * pitch_ + column] = colour;
+    Mark(column, row);
   }
   float SurfaceWidth() const { return width_; }
   float SurfaceHeight() const { return height_; }
@@ -106,6 +114,30 @@ class Canvas {
   void PumpHost() { host_.PumpEvents(); }
 
  private:
+  void Mark(int column, int row) {
+    if constexpr (kTracksChanges) {
+      changes_[static_cast<size_t>((row >> kTileShift) * tiles_across_ + (column >> kTileShift))] =
+          TileMark::kChanged;
+    }
+  }
+
+  void PlotDot(int column, int row, Pixel colour) {
+    const int left = column - (dot_ - 1) / 2;
+    const int top = row - (dot_ - 1) / 2;
+    const int first_column = std::max(left, 0);
+    const int first_row = std::max(top, 0);
+    const int last_column = std::min(left + dot_ - 1, units_.WidthPixels() - 1);
+    const int last_row = std::min(top + dot_ - 1, units_.HeightPixels() - 1);
+    for (int r = first_row; r <= last_row; ++r) {
+      for (int c = first_column; c <= last_column; ++c) pixels_[r * pitch_ + c] = colour;
+    }
+    // A block is smaller than a tile: its corners name every tile it touches.
+    Mark(first_column, first_row);
+    Mark(last_column, first_row);
+    Mark(first_column, last_row);
+    Mark(last_column, last_row);
+  }
+
   CanvasHost& host_;
   Palette palette_;
   Pixel* pixels_ = nullptr;
@@ -114,6 +146,7 @@ class Canvas {
   float width_ = 0;
   float height_ = 0;
   int32_t pumps_left_ = 1;
+  int dot_ = 1;
   std::vector<TileMark> changes_;
   int tiles_across_ = 0;
   int tiles_down_ = 0;

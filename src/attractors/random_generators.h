@@ -3,6 +3,7 @@
 // Uniform random sources for the platforms' NextRandom: 64-bit generators
 // whose top 24 bits make a single-precision value in [0, 1).
 
+#include <array>
 #include <cstdint>
 
 namespace attractors {
@@ -32,10 +33,17 @@ class SplitMix64 {
 // the scene choice and every parameter draw look independent.
 class Xoshiro256 {
  public:
+  using State = std::array<uint64_t, 4>;
+
   void Seed(uint64_t seed) {
     SplitMix64 seeder(seed);
     for (uint64_t& word : state_) word = seeder.Next();
   }
+
+  // The whole state, to go on later from exactly here (all zero is the one
+  // state the generator cannot leave).
+  const State& GetState() const { return state_; }
+  void SetState(const State& state) { state_ = state; }
 
   uint64_t Next() {
     const uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
@@ -53,7 +61,7 @@ class Xoshiro256 {
  private:
   static uint64_t RotateLeft(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-  uint64_t state_[4] = {1, 2, 3, 4};
+  State state_ = {1, 2, 3, 4};
 };
 
 }  // namespace attractors

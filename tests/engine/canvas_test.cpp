@@ -204,5 +204,42 @@ TEST(CanvasRun, ParametersChangedAtAHostTurnAreFollowedAsThroughTheInterface) {
   }
 }
 
+// A dot of N x N pixels about the point's own pixel, clipped at the edges;
+// a dot of 1 is the pixel alone.
+TEST(CanvasDot, EachPointIsABlockAboutItsPixelClippedToTheSurface) {
+  struct Case {
+    int dot;
+    int column;
+    int row;
+    int left, top, right, bottom;  // the block's pixels, inclusive
+  };
+  const Case cases[] = {
+      {1, 10, 10, 10, 10, 10, 10}, {2, 10, 10, 10, 10, 11, 11}, {3, 10, 10, 9, 9, 11, 11},
+      {8, 10, 10, 7, 7, 14, 14},   {3, 0, 0, 0, 0, 1, 1},       {4, 31, 23, 30, 22, 31, 23},
+  };
+  constexpr int kW = 32;
+  constexpr int kH = 24;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dot " << c.dot << " at " << c.column << "," << c.row);
+    ShowState state{};
+    RecordingHost host(state, {});
+    std::vector<uint32_t> pixels(kW * kH, 0u);
+    WindowCanvas& canvas = host.Canvas();
+    canvas.SetPixels(pixels.data(), kW, kW, kH);
+    canvas.SetDot(c.dot);
+    for (auto& mark : canvas.Changes()) mark = TileMark::kClean;
+    const double units_per_pixel = kSurfaceUnitsTall / kH;
+    canvas.PlotPoint(static_cast<float>((c.column + 0.5) * units_per_pixel),
+                     static_cast<float>((c.row + 0.5) * units_per_pixel), 0xFFFFFF);
+    for (int r = 0; r < kH; ++r) {
+      for (int col = 0; col < kW; ++col) {
+        const bool inside = col >= c.left && col <= c.right && r >= c.top && r <= c.bottom;
+        EXPECT_EQ(pixels[r * kW + col], inside ? 0xFFFFFFu : 0u) << col << "," << r;
+      }
+    }
+    EXPECT_EQ(canvas.Changes()[0], TileMark::kChanged);
+  }
+}
+
 }  // namespace
 }  // namespace attractors

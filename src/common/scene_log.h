@@ -1,0 +1,160 @@
+#pragma once
+
+// The show's scene log (`attractor-show --log FILE`): a line as each scene
+// starts and one as it ends, which attractor-still --replay turns back into
+// that scene's picture. Words of `key=value` after the event, readable by a
+// person and parsed here for a program:
+//
+//   start scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX
+//   end scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX points=2345678
+//
+// generator is the show's generator's whole state (xoshiro256**, four 64-bit
+// words in hex) just before the scene's procedure starts, so its first draw
+// is the procedure's first; points is how many points the scene drew (its
+// pumps: the tick came during the last one); size is the window's size in
+// pixels and dot the size of a point, as the scene ended.
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+struct SceneLogLine {
+  bool ended = false;  // the "end" line, with points
+  int scene = 0;
+  std::string name;
+  int width = 0;
+  int height = 0;
+  int dot = 1;
+  std::array<uint64_t, 4> generator{};
+  int64_t points = 0;  // only on the end line
+};
+
+inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
+  std::string text;
+  for (size_t i = 0; i < state.size(); ++i) {
+    char word[17];
+    const auto [end, ec] = std::to_chars(word, word + 16, state[i], 16);
+    (void)ec;
+    if (i > 0) text.push_back(',');
+    text.append(16 - static_cast<size_t>(end - word), '0');
+    text.append(word, end);
+  }
+  return text;
+}
+
+inline std::string FormatSceneLogLine(const SceneLogLine& line) {
+  std::string text = line.ended ? "end" : "start";
+  text += " scene=" + std::to_string(line.scene) + " name=" + line.name +
+          " size=" + std::to_string(line.width) + "x" + std::to_string(line.height) +
+          " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
+  if (line.ended) text += " points=" + std::to_string(line.points);
+  return text;
+}
+
+namespace scene_log_detail {
+
+template <class T>
+bool Whole(std::string_view s, T& out, int base = 10) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace scene_log_detail
+
+// Four 64-bit words in hex, comma-separated (the generator= value).
+inline bool ParseGeneratorText(std::string_view text, std::array<uint64_t, 4>& state) {
+  for (size_t i = 0; i < state.size(); ++i) {
+    const size_t comma = text.find(',');
+    const std::string_view word = text.substr(0, comma);
+    if (word.size() > 16 || !scene_log_detail::Whole(word, state[i], 16)) return false;
+    if (i + 1 < state.size()) {
+      if (comma == std::string_view::npos) return false;
+      text.remove_prefix(comma + 1);
+    } else if (comma != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Parses a whole line as FormatSceneLogLine writes it (surrounding blanks and
+// a line end are allowed). On failure `error` names the word that is wrong.
+inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std::string& error) {
+  using scene_log_detail::Whole;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  SceneLogLine line;
+  bool seen_scene = false;
+  bool seen_generator = false;
+  bool seen_points = false;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    if (word.empty()) continue;
+    if (first) {
+      first = false;
+      if (word == "start" || word == "end") {
+        line.ended = word == "end";
+        continue;
+      }
+      error = "a scene log line begins with start or end";
+      return std::nullopt;
+    }
+    const size_t equals = word.find('=');
+    const std::string_view key = word.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
+    bool good = false;
+    if (equals == std::string_view::npos) {
+      good = false;
+    } else if (key == "scene") {
+      good = Whole(value, line.scene) && line.scene >= 1;
+      seen_scene = good;
+    } else if (key == "name") {
+      line.name = value;
+      good = !value.empty();
+    } else if (key == "size") {
+      const size_t x = value.find('x');
+      good = x != std::string_view::npos && Whole(value.substr(0, x), line.width) &&
+             Whole(value.substr(x + 1), line.height) && line.width > 0 && line.height > 0;
+    } else if (key == "dot") {
+      good = Whole(value, line.dot) && line.dot >= 1;
+    } else if (key == "generator") {
+      good = ParseGeneratorText(value, line.generator);
+      seen_generator = good;
+    } else if (key == "points") {
+      good = Whole(value, line.points) && line.points >= 1;
+      seen_points = good;
+    } else {
+      good = false;
+    }
+    if (!good) {
+      error = "'" + std::string(word) + "' is not a field of a scene log line";
+      return std::nullopt;
+    }
+  }
+  if (first) {
+    error = "an empty scene log line";
+    return std::nullopt;
+  }
+  if (!seen_scene || !seen_generator) {
+    error = "a scene log line needs scene= and generator=";
+    return std::nullopt;
+  }
+  if (line.ended != seen_points) {
+    error = line.ended ? "an end line needs points=" : "only an end line has points=";
+    return std::nullopt;
+  }
+  return line;
+}
+
+}  // namespace common

@@ -1,0 +1,78 @@
+// The scene log's lines: what the show writes, attractor-still reads back.
+
+#include "common/scene_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace common {
+namespace {
+
+TEST(SceneLog, LinesReadBackAsWritten) {
+  SceneLogLine end;
+  end.ended = true;
+  end.scene = 16;
+  end.name = "Hop3";
+  end.width = 1920;
+  end.height = 1080;
+  end.dot = 2;
+  end.generator = {0x0123456789abcdefull, 0, 0xffffffffffffffffull, 42};
+  end.points = 2345678;
+  const std::string text = FormatSceneLogLine(end);
+  EXPECT_EQ(text,
+            "end scene=16 name=Hop3 size=1920x1080 dot=2 "
+            "generator=0123456789abcdef,0000000000000000,ffffffffffffffff,000000000000002a "
+            "points=2345678");
+  std::string error;
+  const auto back = ParseSceneLogLine(text + "\n", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(back->ended);
+  EXPECT_EQ(back->scene, 16);
+  EXPECT_EQ(back->name, "Hop3");
+  EXPECT_EQ(back->width, 1920);
+  EXPECT_EQ(back->height, 1080);
+  EXPECT_EQ(back->dot, 2);
+  EXPECT_EQ(back->generator, end.generator);
+  EXPECT_EQ(back->points, 2345678);
+
+  SceneLogLine start = end;
+  start.ended = false;
+  const auto started = ParseSceneLogLine(FormatSceneLogLine(start), error);
+  ASSERT_TRUE(started) << error;
+  EXPECT_FALSE(started->ended);
+  EXPECT_EQ(started->points, 0);
+}
+
+TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
+  const std::string generator = " generator=1,2,3,4";
+  struct Case {
+    std::string line;
+    std::string error_has;
+  };
+  const Case cases[] = {
+      {"", "empty"},
+      {"middle scene=1" + generator, "begins with start or end"},
+      {"end scene=1" + generator, "needs points="},
+      {"start scene=1" + generator + " points=5", "only an end line"},
+      {"end" + generator + " points=5", "needs scene= and generator="},
+      {"end scene=1 points=5", "needs scene= and generator="},
+      {"end scene=0" + generator + " points=5", "'scene=0'"},
+      {"end scene=1" + generator + " points=0", "'points=0'"},
+      {"end scene=1 generator=1,2,3 points=5", "'generator=1,2,3'"},
+      {"end scene=1 generator=1,2,3,4,5 points=5", "'generator=1,2,3,4,5'"},
+      {"end scene=1 generator=1,2,3,10000000000000000 points=5", "10000000000000000"},
+      {"end scene=1 generator=1,2,3,-4 points=5", "-4"},
+      {"end scene=1" + generator + " points=5 size=1920", "'size=1920'"},
+      {"end scene=1" + generator + " points=5 colour=3", "'colour=3'"},
+      {"end scene=1" + generator + " points", "'points'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseSceneLogLine(c.line, error)) << c.line;
+    EXPECT_NE(error.find(c.error_has), std::string::npos) << c.line << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace common
