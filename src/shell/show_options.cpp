@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "option_table.h"
+#include "common/option_table.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
