@@ -6,15 +6,18 @@ namespace shell {
 
 namespace {
 
-// The window surface as SDL makes it, cleared and shown once. SDL decides its
-// path only on the first call: without a native framebuffer (Wayland) and
-// with the framebuffer hint "0" there is none, and SDL says nothing about it
-// (no error text, and later calls do not try again).
+// The window surface as SDL makes it, one pixel of it drawn and shown (the
+// whole picture is cleared once the show binds to it; filling a large one
+// here too would only cost time). SDL decides its path only on the first
+// call: without a native framebuffer (Wayland) and with the framebuffer hint
+// "0" there is none, and SDL says nothing about it (no error text, and later
+// calls do not try again).
 bool WindowSurfaceWorks(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->pixels == nullptr) return false;
-  if (SDL_FillRect(surface, nullptr, 0) != 0) return false;
-  return SDL_UpdateWindowSurface(window) == 0;
+  SDL_Rect corner = {0, 0, 1, 1};
+  if (SDL_FillRect(surface, &corner, 0) != 0) return false;
+  return SDL_UpdateWindowSurfaceRects(window, &corner, 1) == 0;
 }
 
 const char* UserFramebufferChoice() {

@@ -3,11 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sdl_clock.h"
+
 namespace shell {
+
+namespace {
+
+// When the program's code began to run (before main, once the libraries are
+// loaded): how long the show takes to draw its first point is measured from
+// here.
+const int64_t g_program_started = MonotonicNanos();
+
+}  // namespace
 
 void ShowStats::Start(int64_t now) { started_ = now; }
 
 void ShowStats::SceneStarting(std::string_view name, int64_t now, int64_t pumps) {
+  if (first_scene_ < 0) first_scene_ = now - g_program_started;
   scene_.running = true;
   scene_.name = name;
   scene_.started = now;
@@ -33,17 +45,18 @@ void ShowStats::PrintIfAsked(int64_t now) const {
   const auto mean_us = [](const Spans& s) {
     return s.count == 0 ? 0.0 : static_cast<double>(s.total) / static_cast<double>(s.count) * 1e-3;
   };
-  std::fprintf(stderr,
-               "attractor-show: %lld points in %.2f s (%.1f M points/s); %lld frames presented, "
-               "%.0f us mean, %.0f us longest; %lld polls, %.1f us mean, %.0f us longest; %lld "
-               "ticks, %.1f us late at most; frames through the %s\n",
-               static_cast<long long>(pumps_), seconds,
-               seconds > 0 ? static_cast<double>(pumps_) / seconds * 1e-6 : 0.0,
-               static_cast<long long>(presents_.count), mean_us(presents_),
-               static_cast<double>(presents_.longest) * 1e-3, static_cast<long long>(polls_.count),
-               mean_us(polls_), static_cast<double>(polls_.longest) * 1e-3,
-               static_cast<long long>(ticks_.count), static_cast<double>(ticks_.longest) * 1e-3,
-               present_path_);
+  std::fprintf(
+      stderr,
+      "attractor-show: %lld points in %.2f s (%.1f M points/s); %lld frames presented, "
+      "%.0f us mean, %.0f us longest; %lld polls, %.1f us mean, %.0f us longest; %lld "
+      "ticks, %.1f us late at most; frames through the %s; first scene %.0f ms after start\n",
+      static_cast<long long>(pumps_), seconds,
+      seconds > 0 ? static_cast<double>(pumps_) / seconds * 1e-6 : 0.0,
+      static_cast<long long>(presents_.count), mean_us(presents_),
+      static_cast<double>(presents_.longest) * 1e-3, static_cast<long long>(polls_.count),
+      mean_us(polls_), static_cast<double>(polls_.longest) * 1e-3,
+      static_cast<long long>(ticks_.count), static_cast<double>(ticks_.longest) * 1e-3,
+      present_path_, first_scene_ < 0 ? 0.0 : static_cast<double>(first_scene_) * 1e-6);
 }
 
 }  // namespace shell

@@ -53,6 +53,7 @@ class ShowStats {
   const bool asked_ = std::getenv("ATTRACTOR_SHOW_STATS") != nullptr;
   const char* present_path_ = "?";
   Scene scene_;
+  int64_t first_scene_ = -1;  // after the program started
   int64_t started_ = 0;
   int64_t pumps_ = 0;
   Spans presents_;

@@ -20,10 +20,16 @@ constexpr const char* kTitle = "attractor-show";
 
 // The show's own full-screen window on the primary monitor, and a black
 // cover on every other one. The desktop's size is also the window's own: a
-// bare X server has no window manager to make a window full screen.
+// bare X server has no window manager to make a window full screen. On X11
+// the windows ask the window manager for full screen through their state
+// before they are mapped, which it honours as it maps them: SDL's own full
+// screen would ask again once they are mapped and then wait 100 ms for an
+// answer that a desktop without a window manager never gives.
 bool CreateFullScreen(ShowWindows& windows, std::string& error) {
-  constexpr Uint32 kFlags =
-      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  const Uint32 kFlags = (x11 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS |
+                        SDL_WINDOW_HIDDEN;
   SDL_Rect desktop = {0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
   windows.show = SDL_CreateWindow(kTitle, desktop.x, desktop.y, desktop.w, desktop.h, kFlags);
@@ -31,6 +37,7 @@ bool CreateFullScreen(ShowWindows& windows, std::string& error) {
     error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
     return false;
   }
+  if (x11) AskFullScreenOnMap(windows.show);
   for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
@@ -40,6 +47,7 @@ bool CreateFullScreen(ShowWindows& windows, std::string& error) {
                                          kFlags | SDL_WINDOW_SKIP_TASKBAR);
     if (cover == nullptr) continue;
     SetShowIcon(cover);
+    if (x11) AskFullScreenOnMap(cover);
     AskNoFocusOnMap(cover);
     windows.covers.push_back(cover);
   }

@@ -158,4 +158,14 @@ void AskNoFocusOnMap(SDL_Window* window) {
                   32, PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
 }
 
+void AskFullScreenOnMap(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return;
+  const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                         XInternAtom(display, "_NET_WM_STATE_ABOVE", False)};
+  XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+}
+
 }  // namespace shell

@@ -43,4 +43,8 @@ void ReportXErrors();
 // Asks the window manager not to give `window` the focus when it is mapped.
 void AskNoFocusOnMap(SDL_Window* window);
 
+// Asks the window manager to show `window` full screen, above everything
+// else, when it maps it (_NET_WM_STATE, set before the window is mapped).
+void AskFullScreenOnMap(SDL_Window* window);
+
 }  // namespace shell
