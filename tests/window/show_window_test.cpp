@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -283,57 +282,81 @@ TEST_F(ShowWindowTest, PresentsThroughTheWindowSurface) {
       << show.Stderr();
 }
 
-// The lines of `text` that match `pattern`.
-std::vector<std::smatch> MatchingLines(const std::string& text, const std::regex& pattern,
-                                       std::vector<std::string>& storage) {
-  storage.clear();
+// A stats line at the end of a scene, as the show prints it.
+struct SceneLine {
+  std::string name;
+  long long points = 0;
+  double seconds = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
-    storage.push_back(
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  std::vector<std::smatch> found;
-  for (const std::string& line : storage) {
-    std::smatch m;
-    if (std::regex_match(line, m, pattern)) found.push_back(m);
+  return lines;
+}
+
+// The scene lines of `text`: each read back and written again in the exact
+// form "attractor-show: scene NAME: P points in S s, F frames, T ms
+// presenting" (S and T with one decimal), so a line that only looks alike
+// does not count.
+std::vector<SceneLine> SceneLines(const std::string& text) {
+  std::vector<SceneLine> found;
+  for (const std::string& line : Lines(text)) {
+    char name[64] = {};
+    long long points = 0;
+    long long frames = 0;
+    double seconds = 0;
+    double presenting = 0;
+    if (std::sscanf(line.c_str(),
+                    "attractor-show: scene %63[A-Za-z0-9]: %lld points in %lf s, %lld frames, "
+                    "%lf ms presenting",
+                    name, &points, &seconds, &frames, &presenting) != 5) {
+      continue;
+    }
+    char again[256];
+    std::snprintf(
+        again, sizeof again,
+        "attractor-show: scene %s: %lld points in %.1f s, %lld frames, %.1f ms presenting", name,
+        points, seconds, frames, presenting);
+    if (line == again) found.push_back({name, points, seconds});
   }
   return found;
 }
 
 TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
   ASSERT_NO_FATAL_FAILURE(StartOneShow({"ATTRACTOR_SHOW_STATS=1"}));
-  const std::regex scene_line(
-      R"(attractor-show: scene (\w+): (\d+) points in (\d+\.\d) s, (\d+) frames, )"
-      R"((\d+\.\d) ms presenting)");
-  std::vector<std::string> lines;
   // SIGUSR1 ends the running scene as the timer's tick does.
   show_->Signal(SIGUSR1);
-  ASSERT_TRUE(WaitUntil([&] { return !MatchingLines(show_->Stderr(), scene_line, lines).empty(); },
-                        milliseconds(2000)))
+  ASSERT_TRUE(WaitUntil([&] { return !SceneLines(show_->Stderr()).empty(); }, milliseconds(2000)))
       << "no scene line within 2 s of SIGUSR1; stderr: " << show_->Stderr();
   show_->Signal(SIGTERM);
   ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
   const std::string text = show_->Stderr();
-  const std::vector<std::smatch> scenes = MatchingLines(text, scene_line, lines);
+  const std::vector<SceneLine> scenes = SceneLines(text);
   ASSERT_EQ(scenes.size(), 2u) << "one line for the scene SIGUSR1 ended, one for the scene "
                                   "running at the end; stderr: "
                                << text;
-  for (const std::smatch& m : scenes) {
+  for (const SceneLine& scene : scenes) {
     bool known = false;
     for (const char* name :
          {"Comet", "Crown",   "Martin",   "Mira",    "LORENZ",   "E1",        "E2",     "E3",
           "E4",    "E5",      "E8",       "E8A",     "E8B",      "Hop1",      "Hop2",   "Hop3",
           "Hop4",  "Hop5",    "Threeply", "TP2",     "TP4",      "TP5",       "TP6",    "TP7",
           "TP8",   "Diamond", "LORENZ2",  "LORENZ3", "Pickover", "Pickover2", "ROSSLER"}) {
-      known = known || m[1] == name;
+      known = known || scene.name == name;
     }
-    EXPECT_TRUE(known) << m[0];
-    EXPECT_GT(std::stoll(m[2]), 0) << "every point of a scene is pumped: " << m[0];
-    EXPECT_LT(std::stod(m[3]), 3.0) << m[0];
+    EXPECT_TRUE(known) << scene.name;
+    EXPECT_GT(scene.points, 0) << "every point of a scene is pumped: " << scene.name;
+    EXPECT_LT(scene.seconds, 3.0) << scene.name;
   }
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("points/s"), std::string::npos)
       << "the summary comes last; stderr: " << text;
 }
