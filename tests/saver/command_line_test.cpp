@@ -7,12 +7,13 @@
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
+#include <fnmatch.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ struct Line {
   std::vector<std::string> args;
   std::vector<std::string> environment;
   int status;
-  const char* stdout_pattern;  // a regular expression for the whole of stdout
-  const char* stderr_pattern;  // ... and of stderr
+  const char* stdout_pattern;  // a shell pattern (fnmatch) for the whole of stdout
+  const char* stderr_pattern;  // ... and of stderr, which is then one line
 };
 
 void PrintTo(const Line& c, std::ostream* out) { *out << c.name; }
@@ -74,8 +75,13 @@ TEST_P(CommandLineTest, StatusOutputAndNoWindow) {
   ASSERT_TRUE(status.has_value()) << "still running after 2 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.status)
       << DescribeWaitStatus(*status);
-  EXPECT_TRUE(std::regex_match(show.Stdout(), std::regex(c.stdout_pattern))) << show.Stdout();
-  EXPECT_TRUE(std::regex_match(show.Stderr(), std::regex(c.stderr_pattern))) << show.Stderr();
+  const std::string out = show.Stdout();
+  const std::string err = show.Stderr();
+  EXPECT_EQ(fnmatch(c.stdout_pattern, out.c_str(), 0), 0) << out;
+  EXPECT_EQ(fnmatch(c.stderr_pattern, err.c_str(), 0), 0) << err;
+  if (c.stderr_pattern[0] != '\0') {
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "not one line: " << err;
+  }
 
   XSync(x, False);
   XEvent event;
@@ -84,24 +90,24 @@ TEST_P(CommandLineTest, StatusOutputAndNoWindow) {
 }
 
 // One line of ours on stderr, naming what was wrong, pointing to --help.
-#define BAD(what) "attractor-show: " what " \\(see --help\\)\n"
+#define BAD(what) "attractor-show: " what " (see --help)\n"
 
 const Line kLines[] = {
-    {"Help", {"--help"}, {}, 0, "Usage: attractor-show [\\s\\S]*--window-id ID[\\s\\S]*\n", ""},
-    {"HelpOneDash", {"-help"}, {}, 0, "Usage: attractor-show [\\s\\S]*", ""},
-    {"HelpWinsOverAFault", {"--bogus", "-help"}, {}, 0, "Usage: attractor-show [\\s\\S]*", ""},
-    {"Version", {"--version"}, {}, 0, "attractor-show [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+    {"Help", {"--help"}, {}, 0, "Usage: attractor-show *--window-id ID*\n", ""},
+    {"HelpOneDash", {"-help"}, {}, 0, "Usage: attractor-show *", ""},
+    {"HelpWinsOverAFault", {"--bogus", "-help"}, {}, 0, "Usage: attractor-show *", ""},
+    {"Version", {"--version"}, {}, 0, "attractor-show [0-9]*.[0-9]*.[0-9]*\n", ""},
     {"UnknownOption", {"--bogus"}, {}, 2, "", BAD("unknown option '--bogus'")},
     {"StrayArgument", {"-root", "now"}, {}, 2, "", BAD("unexpected argument 'now'")},
-    {"BadWindowId", {"--window-id", "0xZZ"}, {}, 2, "", BAD("--window-id '0xZZ' is not [^\n]*")},
+    {"BadWindowId", {"--window-id", "0xZZ"}, {}, 2, "", BAD("--window-id '0xZZ' is not *")},
     {"MissingWindowId", {"-window-id"}, {}, 2, "", BAD("-window-id needs a value")},
-    {"WindowWithRoot", {"--window", "--root"}, {}, 2, "", BAD("--window goes with neither [^\n]*")},
+    {"WindowWithRoot", {"--window", "--root"}, {}, 2, "", BAD("--window goes with neither *")},
     {"BadXscreensaverWindow",
      {"--root"},
      {"XSCREENSAVER_WINDOW=window"},
      2,
      "",
-     "attractor-show: XSCREENSAVER_WINDOW 'window' is not a window id[^\n]*\n"},
+     "attractor-show: XSCREENSAVER_WINDOW 'window' is not a window id*\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::ValuesIn(kLines),
