@@ -14,6 +14,19 @@
 #include "show_options.h"
 #include "show_target.h"
 
+namespace {
+
+// A show that cannot start ends the way a running one does: at once, leaving
+// what SDL holds to the system (SDL's own teardown after a failed start has
+// nothing to give back to the user, and on some drivers leaks or waits).
+[[noreturn]] void CannotShow(const std::string& error) {
+  std::fprintf(stderr, "%s\n", error.c_str());
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const shell::ShowParse parsed = shell::ParseShowOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
@@ -33,16 +46,12 @@ int main(int argc, char** argv) {
   shell::InstallStopSignalHandlers();
   std::string error;
   shell::ShowWindows windows;
-  if (!shell::CreateShowWindows(target, windows, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!shell::CreateShowWindows(target, windows, error)) CannotShow(error);
   // Another program's window is drawn only through its window surface: a
   // renderer of our own would have SDL remake the window.
   shell::PresentPath present;
   if (!shell::ChoosePresentPath(windows.show, target.OwnsWindow(), present, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
+    CannotShow(error);
   }
   shell::SdlPlatform platform(windows, target, std::move(present));
   shell::ShowFrm1 frm(platform.Canvas(), platform);

@@ -146,6 +146,11 @@ int main(int argc, char** argv) {
   wl_proxy_marshal(keyboard, kDestroy);
   wl_proxy_destroy(keyboard);
   wl_display_roundtrip(display);
+  // Every proxy freed before the end, so a leak checker finds nothing left.
+  wl_seat_destroy(globals.seat);
+  wl_proxy_destroy(globals.manager);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
+  std::fclose(commands);
   return 0;
 }

@@ -33,8 +33,9 @@ bool StartServer(ChildProcess& server, const std::vector<std::string>& argv,
 }
 
 void XvfbServer::Kill() {
-  // The test's own connection breaks too: it is never used again, not even
-  // closed, since Xlib would end the test on the broken connection.
+  // The test's own connection is closed first: on a broken one Xlib would
+  // end the test.
+  if (display_ != nullptr) XCloseDisplay(display_);
   display_ = nullptr;
   server_.Signal(SIGKILL);
   server_.WaitForExit(std::chrono::seconds(5));

@@ -20,7 +20,7 @@ class XvfbServer {
   ~XvfbServer();
 
   // Ends the server at once, under every client still connected. The test's
-  // own connection is gone with it.
+  // own connection is closed just before.
   void Kill();
 
   const std::string& DisplayName() const { return display_name_; }
