@@ -194,7 +194,8 @@ void RunOnCopy(BasicShow<P>& show, Run run) {
 // Platform interface, and only when a canvas's countdown reached its host.
 inline bool PumpedEvents(auto& show) {
   if constexpr (requires { show.platform.HostsTurn(); }) {
-    if (!show.platform.HostsTurn()) [[likely]] return false;
+    if (!show.platform.HostsTurn()) [[likely]]
+      return false;
   }
   asm volatile("" ::: "memory");
   *show.record = show.state;

@@ -94,7 +94,7 @@ void Diamond(BasicShow<P>& show);
 // Builds a procedure, in its family's file, for every platform type the engine
 // draws on: the Platform interface (tests, traces, the icon), a canvas of
 // 32-bit colours (the show's window) and a canvas of palette indices (pictures).
-#define ATTRACTORS_BUILD_PROCEDURE(procedure)            \
-  template void procedure(BasicShow<Platform>&);         \
+#define ATTRACTORS_BUILD_PROCEDURE(procedure)        \
+  template void procedure(BasicShow<Platform>&);     \
   template void procedure(BasicShow<WindowCanvas>&); \
   template void procedure(BasicShow<PictureCanvas>&)

@@ -28,8 +28,8 @@ constexpr const char* kTitle = "attractor-show";
 bool CreateFullScreen(ShowWindows& windows, std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-  const Uint32 kFlags = (x11 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS |
-                        SDL_WINDOW_HIDDEN;
+  const Uint32 kFlags =
+      (x11 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   SDL_Rect desktop = {0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
   windows.show = SDL_CreateWindow(kTitle, desktop.x, desktop.y, desktop.w, desktop.h, kFlags);
