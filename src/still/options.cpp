@@ -2,9 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <set>
 
-#include "common/quoted.h"
+#include "common/option_table.h"
 
 namespace still {
 
@@ -48,17 +47,24 @@ bool IsDecimal(std::string_view s) {
   return i == s.size();
 }
 
+// What the line says, before the options are checked against each other.
+struct Given {
+  Options options;
+  bool list = false;
+  int count = 0;  // options given
+};
+
 std::string ParseScene(std::string_view value, Options& o) {
   int number = 0;
   o.scene =
       ParseWhole(value, number) ? attractors::FindScene(number) : attractors::FindScene(value);
-  if (o.scene == nullptr) return "unknown scene " + Quoted(value) + " (see --list)";
+  if (o.scene == nullptr) return "names no scene (a number from 1 to 31 or a name --list prints)";
   return "";
 }
 
 std::string ParsePoints(std::string_view value, Options& o) {
   if (!ParseWhole(value, o.points) || o.points < 1) {
-    return "--points " + Quoted(value) + " is not a whole number from 1 to 9223372036854775807";
+    return "is not a whole number from 1 to 9223372036854775807";
   }
   return "";
 }
@@ -70,10 +76,10 @@ std::string ParseDraws(std::string_view value, Options& o) {
   for (;;) {
     const size_t comma = value.find(',');
     const std::string item(value.substr(0, comma));
-    if (!IsDecimal(item)) return "--draws item " + Quoted(item) + " is not a decimal number";
+    if (!IsDecimal(item)) return "holds " + Quoted(item) + ", which is not a decimal number";
     const float draw = std::strtof(item.c_str(), nullptr);  // correctly rounded
     if (!(draw >= 0.0f && draw < 1.0f)) {
-      return "--draws item " + Quoted(item) + " is not in [0, 1) as a single-precision value";
+      return "holds " + Quoted(item) + ", which is not in [0, 1) as a single-precision value";
     }
     o.draws.push_back(draw);
     if (comma == std::string_view::npos) return "";
@@ -82,9 +88,7 @@ std::string ParseDraws(std::string_view value, Options& o) {
 }
 
 std::string ParseSeed(std::string_view value, Options& o) {
-  if (!ParseWhole(value, o.seed)) {
-    return "--seed " + Quoted(value) + " is not a whole number from 0 to 18446744073709551615";
-  }
+  if (!ParseWhole(value, o.seed)) return "is not a whole number from 0 to 18446744073709551615";
   return "";
 }
 
@@ -93,85 +97,96 @@ std::string ParseSize(std::string_view value, Options& o) {
   const bool parsed = x != std::string_view::npos && ParseWhole(value.substr(0, x), o.width) &&
                       ParseWhole(value.substr(x + 1), o.height);
   if (!parsed || o.width < 1 || o.height < 1 || o.width > kMaxSide || o.height > kMaxSide) {
-    return "--size " + Quoted(value) + " is not WxH with each side from 1 to " +
-           std::to_string(kMaxSide);
+    return "is not WxH with each side from 1 to " + std::to_string(kMaxSide);
   }
   return "";
 }
 
 std::string ParseOutput(std::string_view value, Options& o) {
-  if (value.empty()) return "--output needs a file name";
+  if (value.empty()) return "is not a file name (FILE.png, or - for standard output)";
   o.output = value;
   return "";
 }
 
-struct ValueOption {
-  std::string_view name;
-  std::string (*parse)(std::string_view value, Options& o);
-};
-
-constexpr ValueOption kValueOptions[] = {
-    {"--scene", ParseScene}, {"--points", ParsePoints}, {"--draws", ParseDraws},
-    {"--seed", ParseSeed},   {"--size", ParseSize},     {"--output", ParseOutput},
-};
-
-const ValueOption* FindValueOption(std::string_view name) {
-  for (const ValueOption& v : kValueOptions) {
-    if (v.name == name) return &v;
-  }
-  return nullptr;
+// Each row's function, counted as an option given.
+template <std::string (*parse)(std::string_view, Options&)>
+std::string Counted(std::string_view value, Given& g) {
+  ++g.count;
+  return parse(value, g.options);
 }
 
-std::string Parse(const std::vector<std::string_view>& args, Options& o) {
-  std::set<std::string_view> seen;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::string_view inline_value;
-    bool has_inline_value = false;
-    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_inline_value = true;
-    }
-    const ValueOption* option = FindValueOption(name);
-    const bool is_flag = name == "--trace" || name == "--list";
-    if (option == nullptr && !is_flag) return "unknown option " + Quoted(args[i]);
-    if (!seen.insert(name).second) return std::string(name) + " given twice";
-    if (is_flag) {
-      if (has_inline_value) return std::string(name) + " takes no value";
-      if (name == "--trace") {
-        o.trace = true;
-      } else {
-        o.mode = Mode::kList;
-      }
-      continue;
-    }
-    if (!has_inline_value) {
-      if (i + 1 == args.size()) return std::string(name) + " needs a value";
-      inline_value = args[++i];
-    }
-    if (std::string error = option->parse(inline_value, o); !error.empty()) return error;
-  }
-  if (o.mode == Mode::kList) {
-    if (seen.size() > 1) return "--list takes no other options";
-    return "";
+constexpr cli::OptionRow<Given> kTable[] = {
+    {"scene", "N|NAME",
+     "the scene number (1 to 31) or the procedure's name as --list\n"
+     "spells it, in any case (LORENZ2, hop3, TP8)",
+     Counted<ParseScene>},
+    {"points", "P",
+     "the run's time is up during event pump number P (default\n"
+     "2000000; 1 to 9223372036854775807)",
+     Counted<ParsePoints>},
+    {"draws", "LIST",
+     "the first random draws, comma-separated decimals, each rounded\n"
+     "to single precision and in [0, 1); after them the seeded\n"
+     "generator goes on",
+     Counted<ParseDraws>},
+    {"seed", "S",
+     "seed of the generator, 0 to 18446744073709551615 (default 1):\n"
+     "the same command always gives the same picture",
+     Counted<ParseSeed>},
+    {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
+     Counted<ParseSize>},
+    {"output", "FILE",
+     "the PNG to write (default: the procedure's name, .png). A\n"
+     "file is written to a temporary file beside it and renamed\n"
+     "over it, so a failure leaves no partial file; through a\n"
+     "symbolic link, the file it leads to is the one replaced; a\n"
+     "device or a FIFO is written where it is. --output - writes\n"
+     "the PNG to standard output (never to a terminal)",
+     Counted<ParseOutput>},
+    {"trace", "",
+     "print the run instead of writing a PNG: \"surface W H\", then\n"
+     "\"clear\" for every clear and \"h v c\" for every point plotted\n"
+     "(h, v in logical units, c the palette index), in call order",
+     [](std::string_view, Given& g) {
+       ++g.count;
+       g.options.trace = true;
+       return std::string();
+     }},
+    {"list", "", "print the scene table: number and name, one a line",
+     [](std::string_view, Given& g) {
+       ++g.count;
+       g.list = true;
+       return std::string();
+     }},
+    {"help", "", "print this text and end",
+     [](std::string_view, Given& g) {
+       g.options.mode = Mode::kHelp;
+       return std::string();
+     }},
+};
+
+// The options against each other.
+std::string Check(Given& g) {
+  Options& o = g.options;
+  if (g.list) {
+    o.mode = Mode::kList;
+    return g.count > 1 ? "--list takes no other options (see --help)" : "";
   }
   if (o.scene == nullptr) return "missing --scene (see --help)";
-  if (o.trace && !o.output.empty()) return "--trace prints to stdout; it takes no --output";
+  if (o.trace && !o.output.empty()) {
+    return "--trace prints to standard output; it takes no --output (see --help)";
+  }
   return "";
 }
 
 }  // namespace
 
-ParseResult ParseOptions(const std::vector<std::string_view>& args) {
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Given given;
   ParseResult result;
-  for (std::string_view a : args) {
-    if (a == "--help") {
-      result.options.mode = Mode::kHelp;
-      return result;
-    }
-  }
-  result.error = Parse(args, result.options);
+  result.error = cli::ReadOptions<Given>(args, kTable, cli::Dashes::kDouble, "help", given);
+  if (result.ok() && given.options.mode != Mode::kHelp) result.error = Check(given);
+  result.options = given.options;
   return result;
 }
 
@@ -180,40 +195,20 @@ std::string OutputPath(const Options& options) {
   return std::string(options.scene->name) + ".png";
 }
 
-std::string_view UsageText() {
-  return R"(Usage:
-  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]
-                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]
-  attractor-still --list
-  attractor-still --help
-
-Runs one attractor from a fresh state, as the show would, and keeps the picture.
-
-  --scene N|NAME  the scene number (1 to 31) or the procedure's name exactly as
-                  --list spells it (LORENZ2, Hop3, TP8)
-  --points P      the run's time is up during event pump number P (default
-                  2000000; 1 to 9223372036854775807)
-  --draws LIST    the first random draws, comma-separated decimals, each rounded
-                  to single precision and in [0, 1); after them the seeded
-                  generator goes on
-  --seed S        seed of the generator, 0 to 18446744073709551615 (default 1):
-                  the same command always gives the same picture
-  --size WxH      surface in pixels, each side 1 to 16384 (default 1024x768)
-  --output FILE   the PNG to write (default: the procedure's name, .png). A
-                  file is written to a temporary file beside it and renamed
-                  over it, so a failure leaves no partial file; through a
-                  symbolic link, the file it leads to is the one replaced; a
-                  device or a FIFO is written where it is
-  --output -      write the PNG to standard output (never to a terminal)
-  --trace         print the run instead of writing a PNG: "surface W H", then
-                  "clear" for every clear and "h v c" for every point plotted
-                  (h, v in logical units, c the palette index), in call order
-  --list          print the scene table: number and name, one a line
-
-Options may also be written --name=value; each may be given once. --list
-takes no other options; --help shows this text whatever else is given.
-Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.
-)";
+std::string UsageText() {
+  return "Usage:\n"
+         "  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]\n"
+         "                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]\n"
+         "  attractor-still --list\n"
+         "  attractor-still --help\n"
+         "\n"
+         "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"
+         "\n" +
+         cli::OptionLines<Given>(kTable) +
+         "\n"
+         "Options may also be written --name=value; each may be given once. --list\n"
+         "takes no other options; --help shows this text whatever else is given.\n"
+         "Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.\n";
 }
 
 }  // namespace still

@@ -43,12 +43,12 @@ struct ParseResult {
 };
 
 // Parses the arguments after the program name.
-ParseResult ParseOptions(const std::vector<std::string_view>& args);
+ParseResult ParseOptions(const std::vector<std::string>& args);
 
 // The file a render writes.
 std::string OutputPath(const Options& options);
 
 // What --help prints.
-std::string_view UsageText();
+std::string UsageText();
 
 }  // namespace still

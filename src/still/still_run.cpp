@@ -85,9 +85,11 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* o
 
 int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
   switch (o.mode) {
-    case Mode::kHelp:
-      std::fwrite(UsageText().data(), 1, UsageText().size(), out);
+    case Mode::kHelp: {
+      const std::string usage = UsageText();
+      std::fwrite(usage.data(), 1, usage.size(), out);
       return WriteTo(out, err, "the help text");
+    }
     case Mode::kList:
       return List(out, err);
     case Mode::kRender:

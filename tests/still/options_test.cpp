@@ -11,11 +11,7 @@
 namespace still {
 namespace {
 
-ParseResult Parse(const std::vector<std::string>& args) {
-  static std::vector<std::string> kept;  // the views must outlive the call
-  kept = args;
-  return ParseOptions(std::vector<std::string_view>(kept.begin(), kept.end()));
-}
+ParseResult Parse(const std::vector<std::string>& args) { return ParseOptions(args); }
 
 TEST(StillOptions, DefaultsAreTheShowsSurfaceAndAFixedSeed) {
   const ParseResult r = Parse({"--scene", "LORENZ2"});
@@ -32,12 +28,14 @@ TEST(StillOptions, DefaultsAreTheShowsSurfaceAndAFixedSeed) {
   EXPECT_EQ(OutputPath(o), "LORENZ2.png");
 }
 
-TEST(StillOptions, SceneByNumberOrExactName) {
+TEST(StillOptions, SceneByNumberOrNameInAnyCase) {
   struct Case {
     std::string arg;
     int number;
   };
-  const Case cases[] = {{"1", 1}, {"31", 31}, {"Hop3", 16}, {"TP8", 25}, {"E8A", 12}, {"027", 27}};
+  const Case cases[] = {{"1", 1},        {"31", 31},      {"Hop3", 16}, {"TP8", 25},
+                        {"E8A", 12},     {"027", 27},     {"hop3", 16}, {"HOP3", 16},
+                        {"lorenz2", 27}, {"Rossler", 31}, {"e8a", 12}};
   for (const Case& c : cases) {
     const ParseResult r = Parse({"--scene", c.arg});
     ASSERT_TRUE(r.ok()) << c.arg << ": " << r.error;
@@ -104,24 +102,26 @@ TEST(StillOptions, BadInputNamesTheProblem) {
   const Case cases[] = {
       {{}, "missing --scene"},
       {{"--points", "5"}, "missing --scene"},
-      {{"--scene", "0"}, "unknown scene '0'"},
-      {{"--scene", "32"}, "unknown scene '32'"},
-      {{"--scene", "lorenz2"}, "unknown scene 'lorenz2'"},
-      {{"--scene", "99999999999999999999"}, "unknown scene"},
+      {{"--scene", "0"}, "--scene '0' names no scene (a number from 1 to 31"},
+      {{"--scene", "32"}, "--scene '32' names no scene"},
+      {{"--scene", "lorenz9"}, "--scene 'lorenz9' names no scene"},
+      {{"--scene", "99999999999999999999"}, "--scene '99999999999999999999' names no scene"},
       {{"--scene", "1", "--points", "0"}, "--points '0'"},
       {{"--scene", "1", "--points", "-3"}, "--points '-3'"},
       {{"--scene", "1", "--points", "9223372036854775808"}, "--points '9223372036854775808'"},
       {{"--scene", "1", "--points", "1e6"}, "--points '1e6'"},
-      {{"--scene", "1", "--draws", "1"}, "--draws item '1' is not in [0, 1)"},
+      {{"--scene", "1", "--draws", "1"}, "--draws '1' holds '1', which is not in [0, 1)"},
       // Nearest single-precision value is 1.
-      {{"--scene", "1", "--draws", "0.99999998"}, "--draws item '0.99999998' is not in [0, 1)"},
-      {{"--scene", "1", "--draws", "0.5,-0.1"}, "--draws item '-0.1'"},
-      {{"--scene", "1", "--draws", "0.5,,0.2"}, "--draws item ''"},
-      {{"--scene", "1", "--draws", ""}, "--draws item ''"},
-      {{"--scene", "1", "--draws", "nan"}, "--draws item 'nan'"},
-      {{"--scene", "1", "--draws", "inf"}, "--draws item 'inf'"},
-      {{"--scene", "1", "--draws", "0x0.8"}, "--draws item '0x0.8'"},
-      {{"--scene", "1", "--draws", "half"}, "--draws item 'half'"},
+      {{"--scene", "1", "--draws", "0.99999998"},
+       "--draws '0.99999998' holds '0.99999998', which is not in [0, 1)"},
+      {{"--scene", "1", "--draws", "0.5,-0.1"},
+       "--draws '0.5,-0.1' holds '-0.1', which is not a decimal number"},
+      {{"--scene", "1", "--draws", "0.5,,0.2"}, "--draws '0.5,,0.2' holds '', which"},
+      {{"--scene", "1", "--draws", ""}, "--draws '' holds '', which"},
+      {{"--scene", "1", "--draws", "nan"}, "--draws 'nan' holds 'nan'"},
+      {{"--scene", "1", "--draws", "inf"}, "--draws 'inf' holds 'inf'"},
+      {{"--scene", "1", "--draws", "0x0.8"}, "--draws '0x0.8' holds '0x0.8'"},
+      {{"--scene", "1", "--draws", "half"}, "--draws 'half' holds 'half'"},
       {{"--scene", "1", "--seed", "-1"}, "--seed '-1'"},
       {{"--scene", "1", "--seed", "18446744073709551616"}, "--seed '18446744073709551616'"},
       {{"--scene", "1", "--size", "0x0"}, "--size '0x0'"},
@@ -131,10 +131,12 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--size", "640x"}, "--size '640x'"},
       {{"--scene", "1", "--size", "640X480"}, "--size '640X480'"},
       {{"--scene", "1", "--size", "-640x480"}, "--size '-640x480'"},
-      {{"--scene", "1", "--output", ""}, "--output needs a file name"},
+      {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
-      {{"--scene", "1", "extra"}, "unknown option 'extra'"},
+      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed or --size?"},
+      {{"-scene", "1"}, "unknown option '-scene'"},
+      {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
       {{"--scene", "1", "--trace", "--trace"}, "--trace given twice"},
       {{"--scene", "1", "--trace=yes"}, "--trace takes no value"},
