@@ -51,7 +51,8 @@ bool IsDecimal(std::string_view s) {
 struct Given {
   Options options;
   bool list = false;
-  int count = 0;  // options given
+  bool version = false;
+  int count = 0;  // options given, but --version and --help
 };
 
 std::string ParseScene(std::string_view value, Options& o) {
@@ -158,6 +159,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.list = true;
        return std::string();
      }},
+    {"version", "", "print the version and end",
+     [](std::string_view, Given& g) {
+       g.version = true;
+       return std::string();
+     }},
     {"help", "", "print this text and end",
      [](std::string_view, Given& g) {
        g.options.mode = Mode::kHelp;
@@ -168,6 +174,10 @@ constexpr cli::OptionRow<Given> kTable[] = {
 // The options against each other.
 std::string Check(Given& g) {
   Options& o = g.options;
+  if (g.version) {
+    o.mode = Mode::kVersion;
+    return "";
+  }
   if (g.list) {
     o.mode = Mode::kList;
     return g.count > 1 ? "--list takes no other options (see --help)" : "";
@@ -199,8 +209,7 @@ std::string UsageText() {
   return "Usage:\n"
          "  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]\n"
          "                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]\n"
-         "  attractor-still --list\n"
-         "  attractor-still --help\n"
+         "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"
          "\n" +
@@ -209,6 +218,10 @@ std::string UsageText() {
          "Options may also be written --name=value; each may be given once. --list\n"
          "takes no other options; --help shows this text whatever else is given.\n"
          "Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.\n";
+}
+
+std::string VersionText() {
+  return std::string("attractor-still ") + ATTRACTOR_SHOW_VERSION + "\n";
 }
 
 }  // namespace still

@@ -11,7 +11,7 @@
 
 namespace still {
 
-enum class Mode { kRender, kList, kHelp };
+enum class Mode { kRender, kList, kHelp, kVersion };
 
 inline constexpr int64_t kDefaultPoints = 2'000'000;
 inline constexpr uint64_t kDefaultSeed = 1;
@@ -48,7 +48,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 // The file a render writes.
 std::string OutputPath(const Options& options);
 
-// What --help prints.
+// What --help and --version print.
 std::string UsageText();
+std::string VersionText();
 
 }  // namespace still

@@ -48,6 +48,11 @@ int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
   return 0;
 }
 
+int Print(const std::string& text, std::FILE* out, std::FILE* err, const char* what) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  return WriteTo(out, err, what);
+}
+
 int List(std::FILE* out, std::FILE* err) {
   for (const attractors::Scene& scene : attractors::SceneTable()) {
     std::fprintf(out, "%d %.*s\n", scene.number, static_cast<int>(scene.name.size()),
@@ -85,11 +90,10 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* o
 
 int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
   switch (o.mode) {
-    case Mode::kHelp: {
-      const std::string usage = UsageText();
-      std::fwrite(usage.data(), 1, usage.size(), out);
-      return WriteTo(out, err, "the help text");
-    }
+    case Mode::kHelp:
+      return Print(UsageText(), out, err, "the help text");
+    case Mode::kVersion:
+      return Print(VersionText(), out, err, "the version");
     case Mode::kList:
       return List(out, err);
     case Mode::kRender:

@@ -153,6 +153,29 @@ TEST(StillOptions, BadInputNamesTheProblem) {
   }
 }
 
+// --version with a good line prints the version and runs nothing; a bad
+// option is still a fault, as in the show.
+TEST(StillOptions, VersionEndsAGoodLine) {
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+  };
+  const Case cases[] = {
+      {{"--version"}, Mode::kVersion},
+      {{"--scene", "1", "--version"}, Mode::kVersion},
+      {{"--version", "--list"}, Mode::kVersion},
+      {{"--version", "--trace", "--output", "x.png"}, Mode::kVersion},
+      {{"--version", "--help"}, Mode::kHelp},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_TRUE(r.ok()) << c.args.front() << ": " << r.error;
+    EXPECT_EQ(r.options.mode, c.mode) << c.args.back();
+  }
+  EXPECT_EQ(Parse({"--version", "--scene", "99"}).error.find("--scene '99'"), 0u);
+  EXPECT_EQ(Parse({"--version=1"}).error, "--version takes no value (see --help)");
+}
+
 TEST(StillOptions, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--scene", "nope", "--help"}).options.mode, Mode::kHelp);
   EXPECT_EQ(Parse({"--list"}).options.mode, Mode::kList);

@@ -226,10 +226,18 @@ TEST_F(StillBinary, ListPrintsTheSceneTable) {
 TEST_F(StillBinary, HelpDocumentsTheInterface) {
   const Outcome r = RunStill(dir_, {"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option :
-       {"--scene", "--points", "--draws", "--seed", "--size", "--output", "--trace", "--list"}) {
+  for (const char* option : {"--scene", "--points", "--draws", "--seed", "--size", "--output",
+                             "--trace", "--list", "--version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
+}
+
+TEST_F(StillBinary, VersionIsTheProjectsOnOneLine) {
+  const Outcome r = RunStill(dir_, {"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("attractor-still ") + ATTRACTOR_SHOW_VERSION + "\n");
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_TRUE(dir_.Names().empty());
 }
 
 TEST_F(StillBinary, BadArgumentsGetOneLineStatusTwoAndNoFile) {
