@@ -122,8 +122,10 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "spells it, in any case (LORENZ2, hop3, TP8)",
      Counted<ParseScene>},
     {"points", "P",
-     "the run's time is up during event pump number P (default\n"
-     "2000000; 1 to 9223372036854775807)",
+     "the run's time is up during event pump number P, after P\n"
+     "points (default 2000000; 1 to 9223372036854775807). The show\n"
+     "draws far more in a scene: tens to hundreds of millions of\n"
+     "points in its 10 seconds, as fast as the machine goes",
      Counted<ParsePoints>},
     {"draws", "LIST",
      "the first random draws, comma-separated decimals, each rounded\n"
@@ -146,8 +148,12 @@ constexpr cli::OptionRow<Given> kTable[] = {
      Counted<ParseOutput>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\", then\n"
-     "\"clear\" for every clear and \"h v c\" for every point plotted\n"
-     "(h, v in logical units, c the palette index), in call order",
+     "\"clear\" for every clear and \"h v c\" for every point plotted,\n"
+     "in call order: c the palette index, h and v the position in\n"
+     "the show's logical units from the top-left corner. The\n"
+     "surface is 11520 units tall at any size, 15 units a pixel at\n"
+     "768 rows: 15360 x 11520 at the default 1024x768, and a pixel\n"
+     "of a surface H rows tall is 11520/H units square",
      [](std::string_view, Given& g) {
        ++g.count;
        g.options.trace = true;

@@ -232,6 +232,22 @@ TEST_F(StillBinary, HelpDocumentsTheInterface) {
   }
 }
 
+// The trace's units as --help gives them are the engine's.
+TEST_F(StillBinary, HelpGivesTheTracesUnitsAsTheEngineHasThem) {
+  const Outcome r = RunStill(dir_, {"--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const attractors::SurfaceUnits units(1024, 768);
+  const std::string tall = std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall));
+  const std::string at_default = std::to_string(static_cast<int>(units.Width())) + " x " +
+                                 std::to_string(static_cast<int>(units.Height())) +
+                                 " at the default 1024x768";
+  for (const std::string& fact :
+       {"surface is " + tall + " units tall at any size", at_default,
+        std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall / 768)) + " units a pixel"}) {
+    EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
+  }
+}
+
 TEST_F(StillBinary, VersionIsTheProjectsOnOneLine) {
   const Outcome r = RunStill(dir_, {"--version"});
   EXPECT_EQ(r.status, 0) << r.err;
