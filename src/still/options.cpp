@@ -52,6 +52,7 @@ struct Given {
   Options options;
   bool list = false;
   bool version = false;
+  bool dot = false;
   int count = 0;  // options given, but --version and --help
 };
 
@@ -103,6 +104,14 @@ std::string ParseSize(std::string_view value, Options& o) {
   return "";
 }
 
+std::string ParseDot(std::string_view value, Options& o) {
+  constexpr int kLargestDot = attractors::PictureCanvas::kLargestDot;
+  if (!ParseWhole(value, o.dot) || o.dot < 1 || o.dot > kLargestDot) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestDot);
+  }
+  return "";
+}
+
 std::string ParseOutput(std::string_view value, Options& o) {
   if (value.empty()) return "is not a file name (FILE.png, or - for standard output)";
   o.output = value;
@@ -138,6 +147,15 @@ constexpr cli::OptionRow<Given> kTable[] = {
      Counted<ParseSeed>},
     {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
      Counted<ParseSize>},
+    {"dot", "N",
+     "each point as a block of N x N pixels about its own, 1 to 8\n"
+     "(default 1), for large and high-density screens. Not with\n"
+     "--trace, which lists positions",
+     [](std::string_view value, Given& g) {
+       ++g.count;
+       g.dot = true;
+       return ParseDot(value, g.options);
+     }},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
      "file is written to a temporary file beside it and renamed\n"
@@ -192,6 +210,7 @@ std::string Check(Given& g) {
   if (o.trace && !o.output.empty()) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
+  if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
   return "";
 }
 
@@ -214,7 +233,7 @@ std::string OutputPath(const Options& options) {
 std::string UsageText() {
   return "Usage:\n"
          "  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]\n"
-         "                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]\n"
+         "                  [--seed S] [--size WxH] [--dot N] [--output FILE.png | -] [--trace]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

@@ -28,6 +28,7 @@ struct Options {
   uint64_t seed = kDefaultSeed;
   int width = kDefaultWidth;
   int height = kDefaultHeight;
+  int dot = 1;         // a point as a block of dot x dot pixels
   std::string output;  // empty: the procedure's name, ".png"
   bool trace = false;
 };

@@ -35,6 +35,7 @@ Picture DrawOnce(const Options& o, const attractors::SurfaceUnits& units) {
   attractors::ShowState state{};
   PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawSource(o.draws, o.seed),
                    o.points);
+  host.Canvas().SetDot(o.dot);
   attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
   attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
   return host.Taken();

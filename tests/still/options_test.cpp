@@ -25,6 +25,7 @@ TEST(StillOptions, DefaultsAreTheShowsSurfaceAndAFixedSeed) {
   EXPECT_EQ(o.width, 1024);
   EXPECT_EQ(o.height, 768);
   EXPECT_FALSE(o.trace);
+  EXPECT_EQ(o.dot, 1);
   EXPECT_EQ(OutputPath(o), "LORENZ2.png");
 }
 
@@ -46,9 +47,13 @@ TEST(StillOptions, SceneByNumberOrNameInAnyCase) {
 TEST(StillOptions, EveryValueIsTakenBothSeparateAndAfterAnEqualsSign) {
   for (const bool joined : {false, true}) {
     const std::vector<std::pair<std::string, std::string>> given = {
-        {"--scene", "Hop1"},      {"--points", "9223372036854775807"},
-        {"--draws", "0,0.5,.25"}, {"--seed", "18446744073709551615"},
-        {"--size", "16384x1"},    {"--output", "out/a.png"}};
+        {"--scene", "Hop1"},
+        {"--points", "9223372036854775807"},
+        {"--draws", "0,0.5,.25"},
+        {"--seed", "18446744073709551615"},
+        {"--size", "16384x1"},
+        {"--output", "out/a.png"},
+        {"--dot", "8"}};
     std::vector<std::string> args;
     for (const auto& [name, value] : given) {
       if (joined) {
@@ -67,6 +72,7 @@ TEST(StillOptions, EveryValueIsTakenBothSeparateAndAfterAnEqualsSign) {
     EXPECT_EQ(o.seed, UINT64_MAX);
     EXPECT_EQ(o.width, 16384);
     EXPECT_EQ(o.height, 1);
+    EXPECT_EQ(o.dot, 8);
     EXPECT_EQ(OutputPath(o), "out/a.png");
   }
 }
@@ -131,6 +137,12 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--size", "640x"}, "--size '640x'"},
       {{"--scene", "1", "--size", "640X480"}, "--size '640X480'"},
       {{"--scene", "1", "--size", "-640x480"}, "--size '-640x480'"},
+      {{"--scene", "1", "--dot", "0"}, "--dot '0' is not a whole number from 1 to 8"},
+      {{"--scene", "1", "--dot", "9"}, "--dot '9' is not a whole number from 1 to 8"},
+      {{"--scene", "1", "--dot", "-1"}, "--dot '-1'"},
+      {{"--scene", "1", "--dot", "2x"}, "--dot '2x'"},
+      {{"--scene", "1", "--dot="}, "--dot ''"},
+      {{"--scene", "1", "--dot", "2", "--trace"}, "--trace lists positions; it takes no --dot"},
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
