@@ -2,10 +2,12 @@
 
 // Where a headless run's NextRandom values come from: the draws given on the
 // command line, in order, then a generator seeded with a fixed number, so the
-// same command always gives the same picture.
+// same command always gives the same picture. Or, to draw again a scene the
+// show drew, the show's own generator from the state it was in.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "attractors/random_generators.h"
@@ -27,9 +29,13 @@ class DrawSource {
  public:
   DrawSource(std::vector<float> first_draws, uint64_t seed)
       : first_draws_(std::move(first_draws)), generator_(seed) {}
+  explicit DrawSource(const attractors::Xoshiro256::State& show_state) : generator_(0) {
+    show_generator_.emplace().SetState(show_state);
+  }
 
   float Next() {
     if (next_first_ < first_draws_.size()) return first_draws_[next_first_++];
+    if (show_generator_) return show_generator_->NextUnit();
     return generator_.Next();
   }
 
@@ -37,6 +43,7 @@ class DrawSource {
   std::vector<float> first_draws_;
   size_t next_first_ = 0;
   SeededGenerator generator_;
+  std::optional<attractors::Xoshiro256> show_generator_;
 };
 
 }  // namespace still

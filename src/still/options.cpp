@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "common/option_table.h"
+#include "common/scene_log.h"
 
 namespace still {
 
@@ -46,15 +49,6 @@ bool IsDecimal(std::string_view s) {
   }
   return i == s.size();
 }
-
-// What the line says, before the options are checked against each other.
-struct Given {
-  Options options;
-  bool list = false;
-  bool version = false;
-  bool dot = false;
-  int count = 0;  // options given, but --version and --help
-};
 
 std::string ParseScene(std::string_view value, Options& o) {
   int number = 0;
@@ -118,44 +112,104 @@ std::string ParseOutput(std::string_view value, Options& o) {
   return "";
 }
 
-// Each row's function, counted as an option given.
-template <std::string (*parse)(std::string_view, Options&)>
-std::string Counted(std::string_view value, Given& g) {
+// Xoshiro256 never leaves the state of four zero words, nor gets there.
+constexpr const char* kNotAState =
+    "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
+    "zero)";
+
+std::string ParseGenerator(std::string_view value, Options& o) {
+  attractors::Xoshiro256::State& state = o.generator.emplace();
+  const bool good =
+      common::ParseGeneratorText(value, state) && state != attractors::Xoshiro256::State{};
+  return good ? "" : kNotAState;
+}
+
+// What the line says, before the options are checked against each other.
+struct Given {
+  Options options;
+  std::optional<common::SceneLogLine> replay;
+  bool scene = false, points = false, draws = false, seed = false, generator = false;
+  bool size = false, dot = false, output = false, trace = false, list = false, version = false;
+  int count = 0;  // options given
+};
+
+// A line of the show's scene log, checked against the scene table.
+std::string ParseReplay(std::string_view value, Given& g) {
+  std::string error;
+  g.replay = common::ParseSceneLogLine(value, error);
+  if (!g.replay) return "is not a scene log line: " + error;
+  const common::SceneLogLine& line = *g.replay;
+  const attractors::Scene* scene = attractors::FindScene(line.scene);
+  const std::string number = std::to_string(line.scene);
+  if (scene == nullptr) return "has scene=" + number + ", and scenes go from 1 to 31";
+  if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
+    return "has name=" + line.name + ", but scene " + number + " is " + std::string(scene->name);
+  }
+  if (line.dot > attractors::PictureCanvas::kLargestDot) {
+    return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
+  }
+  if (line.generator == attractors::Xoshiro256::State{}) {
+    return "has generator=0,0,0,0, not a state of the show's generator";
+  }
+  return "";
+}
+
+std::string Nothing(std::string_view, Options&) { return ""; }
+
+// Each row's function: the option is marked as given, then its value read.
+template <bool Given::*given, std::string (*parse)(std::string_view, Options&) = Nothing>
+std::string Row(std::string_view value, Given& g) {
+  g.*given = true;
   ++g.count;
   return parse(value, g.options);
 }
 
 constexpr cli::OptionRow<Given> kTable[] = {
     {"scene", "N|NAME",
-     "the scene number (1 to 31) or the procedure's name as --list\n"
-     "spells it, in any case (LORENZ2, hop3, TP8)",
-     Counted<ParseScene>},
+     "the scene number (1 to 31) or the procedure's name as\n"
+     "--list spells it, in any case (LORENZ2, hop3, TP8)",
+     Row<&Given::scene, ParseScene>},
     {"points", "P",
      "the run's time is up during event pump number P, after P\n"
-     "points (default 2000000; 1 to 9223372036854775807). The show\n"
-     "draws far more in a scene: tens to hundreds of millions of\n"
-     "points in its 10 seconds, as fast as the machine goes",
-     Counted<ParsePoints>},
+     "points (default 2000000; 1 to 9223372036854775807). The\n"
+     "show draws far more in a scene: tens to hundreds of\n"
+     "millions of points in its 10 seconds, as fast as the\n"
+     "machine goes",
+     Row<&Given::points, ParsePoints>},
     {"draws", "LIST",
-     "the first random draws, comma-separated decimals, each rounded\n"
-     "to single precision and in [0, 1); after them the seeded\n"
-     "generator goes on",
-     Counted<ParseDraws>},
+     "the first random draws, comma-separated decimals, each\n"
+     "rounded to single precision and in [0, 1); after them the\n"
+     "seeded generator goes on",
+     Row<&Given::draws, ParseDraws>},
     {"seed", "S",
-     "seed of the generator, 0 to 18446744073709551615 (default 1):\n"
-     "the same command always gives the same picture",
-     Counted<ParseSeed>},
-    {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
-     Counted<ParseSize>},
-    {"dot", "N",
-     "each point as a block of N x N pixels about its own, 1 to 8\n"
-     "(default 1), for large and high-density screens. Not with\n"
-     "--trace, which lists positions",
+     "seed of the generator, 0 to 18446744073709551615 (default\n"
+     "1): the same command always gives the same picture",
+     Row<&Given::seed, ParseSeed>},
+    {"generator", "STATE",
+     "draw from the show's own generator (xoshiro256**) instead,\n"
+     "going on from STATE: four 64-bit hex words,\n"
+     "comma-separated, as the show's scene log writes them after\n"
+     "generator=. Not with --draws or --seed",
+     Row<&Given::generator, ParseGenerator>},
+    {"replay", "LINE",
+     "draw again the scene that a line of the show's scene log\n"
+     "describes (\"start scene=...\" or \"end scene=...\"): the\n"
+     "same orbit, the same colours, and from an end line the\n"
+     "same number of points; a start line needs --points. At the\n"
+     "line's size and dot unless --size or --dot is given. The\n"
+     "line gives the scene and the generator: not with --scene,\n"
+     "--generator, --draws or --seed",
      [](std::string_view value, Given& g) {
        ++g.count;
-       g.dot = true;
-       return ParseDot(value, g.options);
+       return ParseReplay(value, g);
      }},
+    {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
+     Row<&Given::size, ParseSize>},
+    {"dot", "N",
+     "each point as a block of N x N pixels about its own, 1 to\n"
+     "8 (default 1), for large and high-density screens. Not\n"
+     "with --trace, which lists positions",
+     Row<&Given::dot, ParseDot>},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
      "file is written to a temporary file beside it and renamed\n"
@@ -163,37 +217,57 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "symbolic link, the file it leads to is the one replaced; a\n"
      "device or a FIFO is written where it is. --output - writes\n"
      "the PNG to standard output (never to a terminal)",
-     Counted<ParseOutput>},
+     Row<&Given::output, ParseOutput>},
     {"trace", "",
-     "print the run instead of writing a PNG: \"surface W H\", then\n"
-     "\"clear\" for every clear and \"h v c\" for every point plotted,\n"
-     "in call order: c the palette index, h and v the position in\n"
-     "the show's logical units from the top-left corner. The\n"
-     "surface is 11520 units tall at any size, 15 units a pixel at\n"
-     "768 rows: 15360 x 11520 at the default 1024x768, and a pixel\n"
-     "of a surface H rows tall is 11520/H units square",
-     [](std::string_view, Given& g) {
-       ++g.count;
-       g.options.trace = true;
-       return std::string();
-     }},
-    {"list", "", "print the scene table: number and name, one a line",
-     [](std::string_view, Given& g) {
-       ++g.count;
-       g.list = true;
-       return std::string();
-     }},
-    {"version", "", "print the version and end",
-     [](std::string_view, Given& g) {
-       g.version = true;
-       return std::string();
-     }},
+     "print the run instead of writing a PNG: \"surface W H\",\n"
+     "then \"clear\" for every clear and \"h v c\" for every\n"
+     "point plotted, in call order: c the palette index, h and v\n"
+     "the position in the show's logical units from the top-left\n"
+     "corner. The surface is 11520 units tall at any size, 15\n"
+     "units a pixel at 768 rows: 15360 x 11520 at the default\n"
+     "1024x768, and a pixel of a surface H rows tall is 11520/H\n"
+     "units square",
+     Row<&Given::trace>},
+    {"list", "", "print the scene table: number and name, one a line", Row<&Given::list>},
+    {"version", "", "print the version and end", Row<&Given::version>},
     {"help", "", "print this text and end",
      [](std::string_view, Given& g) {
        g.options.mode = Mode::kHelp;
        return std::string();
      }},
 };
+
+// --replay: the line in place of the options it stands for.
+std::string TakeReplay(Given& g) {
+  const common::SceneLogLine& line = *g.replay;
+  for (const auto& [given, name] : {std::pair{g.scene, "--scene"},
+                                    {g.generator, "--generator"},
+                                    {g.draws, "--draws"},
+                                    {g.seed, "--seed"}}) {
+    if (given) {
+      return std::string("--replay takes no ") + name +
+             ": the line gives the scene and the generator (see --help)";
+    }
+  }
+  Options& o = g.options;
+  if (line.ended && g.points) {
+    return "--replay of an end line takes no --points: the line gives them (see --help)";
+  }
+  if (!line.ended && !g.points) {
+    return "--replay of a start line needs --points: only an end line gives them (see --help)";
+  }
+  if (!g.size && (line.width > kMaxSide || line.height > kMaxSide)) {
+    return "the --replay line's size=" + std::to_string(line.width) + "x" +
+           std::to_string(line.height) + " is more than " + std::to_string(kMaxSide) +
+           " a side; give --size (see --help)";
+  }
+  o.scene = attractors::FindScene(line.scene);
+  o.generator = line.generator;
+  if (line.ended) o.points = line.points;
+  if (!g.size) o.width = line.width, o.height = line.height;
+  if (!g.dot) o.dot = line.dot;
+  return "";
+}
 
 // The options against each other.
 std::string Check(Given& g) {
@@ -206,8 +280,16 @@ std::string Check(Given& g) {
     o.mode = Mode::kList;
     return g.count > 1 ? "--list takes no other options (see --help)" : "";
   }
-  if (o.scene == nullptr) return "missing --scene (see --help)";
-  if (o.trace && !o.output.empty()) {
+  o.trace = g.trace;
+  if (g.replay) {
+    if (std::string error = TakeReplay(g); !error.empty()) return error;
+  }
+  if (g.generator && (g.draws || g.seed)) {
+    return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
+           ": the show's generator makes every draw (see --help)";
+  }
+  if (o.scene == nullptr) return "missing --scene or --replay (see --help)";
+  if (o.trace && g.output) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
@@ -232,8 +314,11 @@ std::string OutputPath(const Options& options) {
 
 std::string UsageText() {
   return "Usage:\n"
-         "  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]\n"
-         "                  [--seed S] [--size WxH] [--dot N] [--output FILE.png | -] [--trace]\n"
+         "  attractor-still --scene <1..31 | procedure name> [--points P]\n"
+         "                  [--draws r1,r2,...] [--seed S] [--size WxH] [--dot N]\n"
+         "                  [--output FILE.png | -] [--trace]\n"
+         "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
+         "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

@@ -3,10 +3,12 @@
 // The command line of attractor-still.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 
 namespace still {
@@ -26,6 +28,8 @@ struct Options {
   int64_t points = kDefaultPoints;
   std::vector<float> draws;
   uint64_t seed = kDefaultSeed;
+  // The show's generator from this state instead of the draws and the seed.
+  std::optional<attractors::Xoshiro256::State> generator;
   int width = kDefaultWidth;
   int height = kDefaultHeight;
   int dot = 1;         // a point as a block of dot x dot pixels

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/quoted.h"
+
 namespace still {
 namespace {
 
@@ -192,6 +194,136 @@ TEST(StillOptions, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--scene", "nope", "--help"}).options.mode, Mode::kHelp);
   EXPECT_EQ(Parse({"--list"}).options.mode, Mode::kList);
   EXPECT_NE(UsageText().find("--scene <1..31 | procedure name>"), std::string_view::npos);
+}
+
+constexpr attractors::Xoshiro256::State kLogged = {0x0123456789abcdefull, 1, 0xffffffffffffffffull,
+                                                   42};
+const std::string kLoggedText = "0123456789abcdef,1,ffffffffffffffff,2a";
+const std::string kEndLine =
+    "end scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kLoggedText + " points=2345678";
+const std::string kStartLine =
+    "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kLoggedText;
+
+// A line of the scene log, or its fields as options, stands for the scene,
+// the show generator's state and the points; --size and --dot given win over
+// the line's.
+TEST(StillOptions, ReplayTakesTheScenesFieldsFromTheLine) {
+  using State = attractors::Xoshiro256::State;
+  struct Case {
+    std::vector<std::string> args;
+    State state;
+    int64_t points;
+    int width, height, dot;
+  };
+  const std::string small = " size=8x6 generator=1,2,3,4 points=7";
+  const Case cases[] = {
+      {{"--replay", kEndLine}, kLogged, 2345678, 1920, 1080, 2},
+      {{"--replay=" + kEndLine + "\n"}, kLogged, 2345678, 1920, 1080, 2},
+      {{"--replay", kEndLine, "--size", "3840x2160", "--dot", "1"},
+       kLogged,
+       2345678,
+       3840,
+       2160,
+       1},
+      {{"--dot", "4", "--replay", kEndLine}, kLogged, 2345678, 1920, 1080, 4},
+      {{"--replay", kStartLine, "--points", "99"}, kLogged, 99, 1920, 1080, 2},
+      {{"--replay", kEndLine, "--output", "w.png"}, kLogged, 2345678, 1920, 1080, 2},
+      // The table's name in any case, as the scene options take it; no name,
+      // and the number alone says it.
+      {{"--replay", "end scene=16 name=HOP3" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
+      {{"--replay", "end scene=16" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
+      {{"--scene", "hop3", "--generator", kLoggedText, "--points", "2345678", "--size", "1920x1080",
+        "--dot", "2"},
+       kLogged,
+       2345678,
+       1920,
+       1080,
+       2},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_TRUE(r.ok()) << c.args.back() << ": " << r.error;
+    const Options& o = r.options;
+    EXPECT_EQ(o.scene->number, 16);
+    ASSERT_TRUE(o.generator.has_value());
+    EXPECT_EQ(*o.generator, c.state);
+    EXPECT_EQ(o.points, c.points);
+    EXPECT_EQ(o.width, c.width);
+    EXPECT_EQ(o.height, c.height);
+    EXPECT_EQ(o.dot, c.dot);
+  }
+  // A trace lists positions: the line's dot changes nothing there.
+  const ParseResult traced = Parse({"--replay", kEndLine, "--trace"});
+  ASSERT_TRUE(traced.ok()) << traced.error;
+  EXPECT_TRUE(traced.options.trace);
+  EXPECT_EQ(Parse({"--replay", kEndLine}).options.output, "");
+  EXPECT_EQ(OutputPath(Parse({"--replay", kEndLine}).options), "Hop3.png");
+  // Without --generator the seeded stream is as it was.
+  EXPECT_FALSE(Parse({"--scene", "16"}).options.generator.has_value());
+}
+
+TEST(StillOptions, BadReplaysAndMixturesAreRefusedOnOneLine) {
+  const std::string g = " generator=1,2,3,4";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the whole line
+  };
+  const Case cases[] = {
+      {{"--replay", ""},
+       "--replay '' is not a scene log line: an empty scene log line (see --help)"},
+      {{"--replay", "middle scene=1" + g},
+       "--replay 'middle scene=1 generator=1,2,3,4' is not a scene log line: a scene log line "
+       "begins with start or end (see --help)"},
+      {{"--replay", "end scene=16" + g},
+       "--replay 'end scene=16 generator=1,2,3,4' is not a scene log line: an end line needs "
+       "points= (see --help)"},
+      {{"--replay", "end scene=32" + g + " points=5"},
+       "--replay 'end scene=32 generator=1,2,3,4 points=5' has scene=32, and scenes go from 1 "
+       "to 31 (see --help)"},
+      {{"--replay", "end scene=16 name=Hop2" + g + " points=5"},
+       "--replay 'end scene=16 name=Hop2 generator=1,2,3,4 points=5' has name=Hop2, but scene 16 "
+       "is Hop3 (see --help)"},
+      {{"--replay", "end scene=16 dot=9" + g + " points=5"},
+       "--replay 'end scene=16 dot=9 generator=1,2,3,4 points=5' has dot=9, and dots go from 1 "
+       "to 8 (see --help)"},
+      {{"--replay", "end scene=16 generator=0,0,0,0 points=5"},
+       "--replay 'end scene=16 generator=0,0,0,0 points=5' has generator=0,0,0,0, not a state "
+       "of the show's generator (see --help)"},
+      {{"--replay", "end scene=16 size=16385x10" + g + " points=5"},
+       "the --replay line's size=16385x10 is more than 16384 a side; give --size (see --help)"},
+      {{"--replay", kStartLine},
+       "--replay of a start line needs --points: only an end line gives them (see --help)"},
+      {{"--replay", kEndLine, "--points", "5"},
+       "--replay of an end line takes no --points: the line gives them (see --help)"},
+      {{"--replay", kEndLine, "--scene", "16"},
+       "--replay takes no --scene: the line gives the scene and the generator (see --help)"},
+      {{"--generator", kLoggedText, "--replay", kEndLine},
+       "--replay takes no --generator: the line gives the scene and the generator (see --help)"},
+      {{"--replay", kEndLine, "--draws", "0.5"},
+       "--replay takes no --draws: the line gives the scene and the generator (see --help)"},
+      {{"--seed=3", "--replay", kEndLine},
+       "--replay takes no --seed: the line gives the scene and the generator (see --help)"},
+      {{"--replay", kEndLine, "--replay", kEndLine}, "--replay given twice (see --help)"},
+      {{"--replay", kEndLine, "--dot", "2", "--trace"},
+       "--trace lists positions; it takes no --dot (see --help)"},
+      {{"--replay", kEndLine, "--list"}, "--list takes no other options (see --help)"},
+      {{"--scene", "1", "--generator", kLoggedText, "--draws", "0.5"},
+       "--generator takes no --draws: the show's generator makes every draw (see --help)"},
+      {{"--scene", "1", "--generator", kLoggedText, "--seed", "2"},
+       "--generator takes no --seed: the show's generator makes every draw (see --help)"},
+      {{"--generator", kLoggedText}, "missing --scene or --replay (see --help)"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    EXPECT_EQ(r.error, c.message) << c.args.front() << " " << c.args.back();
+  }
+  for (const std::string bad : {"0,0,0,0", "1,2,3", "1,2,3,4,5", "1,2,3,x", "", "1,2,3,-4",
+                                "1,2,3,10000000000000000", "1,2,3,4 "}) {
+    const ParseResult r = Parse({"--scene", "1", "--generator", bad});
+    EXPECT_EQ(r.error, "--generator " + common::Quoted(bad) +
+                           " is not a state of the show's generator (four 64-bit hex words, "
+                           "comma-separated, not all zero) (see --help)");
+  }
 }
 
 }  // namespace

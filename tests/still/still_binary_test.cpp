@@ -262,6 +262,12 @@ TEST_F(StillBinary, HelpDocumentsTheInterface) {
 TEST_F(StillBinary, HelpGivesTheTracesUnitsAsTheEngineHasThem) {
   const Outcome r = RunStill(dir_, {"--help"});
   ASSERT_EQ(r.status, 0) << r.err;
+  // The text as one line: the facts are found however the lines are wrapped.
+  std::string text;
+  for (const char c : r.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!text.empty() && text.back() != ' ')) text.push_back(blank ? ' ' : c);
+  }
   const attractors::SurfaceUnits units(1024, 768);
   const std::string tall = std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall));
   const std::string at_default = std::to_string(static_cast<int>(units.Width())) + " x " +
@@ -270,7 +276,7 @@ TEST_F(StillBinary, HelpGivesTheTracesUnitsAsTheEngineHasThem) {
   for (const std::string& fact :
        {"surface is " + tall + " units tall at any size", at_default,
         std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall / 768)) + " units a pixel"}) {
-    EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
+    EXPECT_NE(text.find(fact), std::string::npos) << fact;
   }
 }
 
