@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "attractors/random_generators.h"
@@ -29,13 +28,14 @@ class DrawSource {
  public:
   DrawSource(std::vector<float> first_draws, uint64_t seed)
       : first_draws_(std::move(first_draws)), generator_(seed) {}
-  explicit DrawSource(const attractors::Xoshiro256::State& show_state) : generator_(0) {
-    show_generator_.emplace().SetState(show_state);
+  explicit DrawSource(const attractors::Xoshiro256::State& show_state)
+      : generator_(0), from_the_show_(true) {
+    show_generator_.SetState(show_state);
   }
 
   float Next() {
     if (next_first_ < first_draws_.size()) return first_draws_[next_first_++];
-    if (show_generator_) return show_generator_->NextUnit();
+    if (from_the_show_) return show_generator_.NextUnit();
     return generator_.Next();
   }
 
@@ -43,7 +43,8 @@ class DrawSource {
   std::vector<float> first_draws_;
   size_t next_first_ = 0;
   SeededGenerator generator_;
-  std::optional<attractors::Xoshiro256> show_generator_;
+  bool from_the_show_ = false;
+  attractors::Xoshiro256 show_generator_;
 };
 
 }  // namespace still
