@@ -277,6 +277,10 @@ TEST(StillOptions, BadReplaysAndMixturesAreRefusedOnOneLine) {
       {{"--replay", "end scene=16" + g},
        "--replay 'end scene=16 generator=1,2,3,4' is not a scene log line: an end line needs "
        "points= (see --help)"},
+      // Two lines pasted as one: the word that is wrong is quoted too.
+      {{"--replay", "end scene=1" + g + " points=5\nend scene=2"},
+       "--replay $'end scene=1 generator=1,2,3,4 points=5\\nend scene=2' is not a scene log "
+       "line: $'points=5\\nend' is not a field of a scene log line (see --help)"},
       {{"--replay", "end scene=32" + g + " points=5"},
        "--replay 'end scene=32 generator=1,2,3,4 points=5' has scene=32, and scenes go from 1 "
        "to 31 (see --help)"},
