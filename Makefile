@@ -89,6 +89,7 @@ test: build-tests
 bench: build-tests
 	./$(BUILD)/attractor_bench
 	./$(BUILD)/present_bench
+	./$(BUILD)/replay_bench
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery

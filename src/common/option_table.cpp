@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cli {
 
@@ -160,40 +159,6 @@ std::string ReadCommandLine(const std::vector<std::string>& args,
       }
     }
   }
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\n':
-        quoted += "\\n";
-        break;
-      case '\t':
-        quoted += "\\t";
-        break;
-      case '\r':
-        quoted += "\\r";
-        break;
-      case '\'':
-        quoted += "\\'";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-          quoted += escaped;
-        } else {
-          quoted.push_back(c);
-        }
-    }
-  }
-  quoted.push_back('\'');
-  return quoted;
 }
 
 }  // namespace cli

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quoted.h"
+
 namespace cli {
 
 // How long options may be written: "--root" only, or "-root" as well (the
@@ -39,17 +41,16 @@ std::string ReadCommandLine(const std::vector<std::string>& args,
                             std::string_view winner,
                             const std::function<std::string(size_t, std::string_view)>& apply);
 
-// `text` in single quotes, with control characters, quotes and backslashes
-// escaped (\n, \t, \x1b, \', \\), so that no argument can break a message's
-// line.
-std::string Quoted(std::string_view text);
+// Arguments in the reader's messages are quoted as in every other message of
+// ours: a line that cannot break, and that pastes back into a shell.
+using common::Quoted;
 
 // A table of options for a program's options struct `Options`.
 template <class Options>
 struct OptionRow {
   std::string_view name;        // without dashes
   std::string_view value_name;  // "ID"; empty for a flag
-  std::string_view help;        // one line for --help
+  std::string_view help;        // for --help; a '\n' goes on below, aligned
   // Reads the value (empty for a flag); "" or why the value is not good.
   std::string (*apply)(std::string_view value, Options& options);
 };
@@ -65,7 +66,8 @@ std::string ReadOptions(const std::vector<std::string>& args,
   });
 }
 
-// The option lines of a usage text: "  --window-id ID  help", aligned.
+// The option lines of a usage text: "  --window-id ID  help", aligned, and
+// each further line of a help under the first.
 template <class Options>
 std::string OptionLines(std::span<const OptionRow<Options>> table) {
   size_t width = 0;
@@ -79,7 +81,12 @@ std::string OptionLines(std::span<const OptionRow<Options>> table) {
     left.append(row.name);
     if (!row.value_name.empty()) left.append(" ").append(row.value_name);
     left.resize(width + 6, ' ');
-    lines.append(left).append(row.help).append("\n");
+    lines.append(left);
+    for (const char c : row.help) {
+      lines.push_back(c);
+      if (c == '\n') lines.append(width + 6, ' ');
+    }
+    lines.append("\n");
   }
   return lines;
 }

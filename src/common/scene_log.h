@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "quoted.h"
+
 namespace common {
 
 struct SceneLogLine {
@@ -138,7 +140,7 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
       good = false;
     }
     if (!good) {
-      error = "'" + std::string(word) + "' is not a field of a scene log line";
+      error = Quoted(word) + " is not a field of a scene log line";
       return std::nullopt;
     }
   }

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 #include <new>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "options.h"
 #include "still_run.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
   const still::ParseResult parsed = still::ParseOptions(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "attractor-still: %s\n", parsed.error.c_str());

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <set>
+#include <optional>
+#include <utility>
 
-#include "common/quoted.h"
+#include "common/option_table.h"
+#include "common/scene_log.h"
 
 namespace still {
 
@@ -52,13 +54,13 @@ std::string ParseScene(std::string_view value, Options& o) {
   int number = 0;
   o.scene =
       ParseWhole(value, number) ? attractors::FindScene(number) : attractors::FindScene(value);
-  if (o.scene == nullptr) return "unknown scene " + Quoted(value) + " (see --list)";
+  if (o.scene == nullptr) return "names no scene (a number from 1 to 31 or a name --list prints)";
   return "";
 }
 
 std::string ParsePoints(std::string_view value, Options& o) {
   if (!ParseWhole(value, o.points) || o.points < 1) {
-    return "--points " + Quoted(value) + " is not a whole number from 1 to 9223372036854775807";
+    return "is not a whole number from 1 to 9223372036854775807";
   }
   return "";
 }
@@ -70,10 +72,10 @@ std::string ParseDraws(std::string_view value, Options& o) {
   for (;;) {
     const size_t comma = value.find(',');
     const std::string item(value.substr(0, comma));
-    if (!IsDecimal(item)) return "--draws item " + Quoted(item) + " is not a decimal number";
+    if (!IsDecimal(item)) return "holds " + Quoted(item) + ", which is not a decimal number";
     const float draw = std::strtof(item.c_str(), nullptr);  // correctly rounded
     if (!(draw >= 0.0f && draw < 1.0f)) {
-      return "--draws item " + Quoted(item) + " is not in [0, 1) as a single-precision value";
+      return "holds " + Quoted(item) + ", which is not in [0, 1) as a single-precision value";
     }
     o.draws.push_back(draw);
     if (comma == std::string_view::npos) return "";
@@ -82,9 +84,7 @@ std::string ParseDraws(std::string_view value, Options& o) {
 }
 
 std::string ParseSeed(std::string_view value, Options& o) {
-  if (!ParseWhole(value, o.seed)) {
-    return "--seed " + Quoted(value) + " is not a whole number from 0 to 18446744073709551615";
-  }
+  if (!ParseWhole(value, o.seed)) return "is not a whole number from 0 to 18446744073709551615";
   return "";
 }
 
@@ -93,85 +93,217 @@ std::string ParseSize(std::string_view value, Options& o) {
   const bool parsed = x != std::string_view::npos && ParseWhole(value.substr(0, x), o.width) &&
                       ParseWhole(value.substr(x + 1), o.height);
   if (!parsed || o.width < 1 || o.height < 1 || o.width > kMaxSide || o.height > kMaxSide) {
-    return "--size " + Quoted(value) + " is not WxH with each side from 1 to " +
-           std::to_string(kMaxSide);
+    return "is not WxH with each side from 1 to " + std::to_string(kMaxSide);
+  }
+  return "";
+}
+
+std::string ParseDot(std::string_view value, Options& o) {
+  constexpr int kLargestDot = attractors::PictureCanvas::kLargestDot;
+  if (!ParseWhole(value, o.dot) || o.dot < 1 || o.dot > kLargestDot) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestDot);
   }
   return "";
 }
 
 std::string ParseOutput(std::string_view value, Options& o) {
-  if (value.empty()) return "--output needs a file name";
+  if (value.empty()) return "is not a file name (FILE.png, or - for standard output)";
   o.output = value;
   return "";
 }
 
-struct ValueOption {
-  std::string_view name;
-  std::string (*parse)(std::string_view value, Options& o);
-};
+// Xoshiro256 never leaves the state of four zero words, nor gets there.
+constexpr const char* kNotAState =
+    "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
+    "zero)";
 
-constexpr ValueOption kValueOptions[] = {
-    {"--scene", ParseScene}, {"--points", ParsePoints}, {"--draws", ParseDraws},
-    {"--seed", ParseSeed},   {"--size", ParseSize},     {"--output", ParseOutput},
-};
-
-const ValueOption* FindValueOption(std::string_view name) {
-  for (const ValueOption& v : kValueOptions) {
-    if (v.name == name) return &v;
-  }
-  return nullptr;
+std::string ParseGenerator(std::string_view value, Options& o) {
+  attractors::Xoshiro256::State& state = o.generator.emplace();
+  const bool good =
+      common::ParseGeneratorText(value, state) && state != attractors::Xoshiro256::State{};
+  return good ? "" : kNotAState;
 }
 
-std::string Parse(const std::vector<std::string_view>& args, Options& o) {
-  std::set<std::string_view> seen;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::string_view inline_value;
-    bool has_inline_value = false;
-    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_inline_value = true;
-    }
-    const ValueOption* option = FindValueOption(name);
-    const bool is_flag = name == "--trace" || name == "--list";
-    if (option == nullptr && !is_flag) return "unknown option " + Quoted(args[i]);
-    if (!seen.insert(name).second) return std::string(name) + " given twice";
-    if (is_flag) {
-      if (has_inline_value) return std::string(name) + " takes no value";
-      if (name == "--trace") {
-        o.trace = true;
-      } else {
-        o.mode = Mode::kList;
-      }
-      continue;
-    }
-    if (!has_inline_value) {
-      if (i + 1 == args.size()) return std::string(name) + " needs a value";
-      inline_value = args[++i];
-    }
-    if (std::string error = option->parse(inline_value, o); !error.empty()) return error;
+// What the line says, before the options are checked against each other.
+struct Given {
+  Options options;
+  std::optional<common::SceneLogLine> replay;
+  bool scene = false, points = false, draws = false, seed = false, generator = false;
+  bool size = false, dot = false, output = false, trace = false, list = false, version = false;
+  int count = 0;  // options given
+};
+
+// A line of the show's scene log, checked against the scene table.
+std::string ParseReplay(std::string_view value, Given& g) {
+  std::string error;
+  g.replay = common::ParseSceneLogLine(value, error);
+  if (!g.replay) return "is not a scene log line: " + error;
+  const common::SceneLogLine& line = *g.replay;
+  const attractors::Scene* scene = attractors::FindScene(line.scene);
+  const std::string number = std::to_string(line.scene);
+  if (scene == nullptr) return "has scene=" + number + ", and scenes go from 1 to 31";
+  if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
+    return "has name=" + line.name + ", but scene " + number + " is " + std::string(scene->name);
   }
-  if (o.mode == Mode::kList) {
-    if (seen.size() > 1) return "--list takes no other options";
+  if (line.dot > attractors::PictureCanvas::kLargestDot) {
+    return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
+  }
+  if (line.generator == attractors::Xoshiro256::State{}) {
+    return "has generator=0,0,0,0, not a state of the show's generator";
+  }
+  return "";
+}
+
+std::string Nothing(std::string_view, Options&) { return ""; }
+
+// Each row's function: the option is marked as given, then its value read.
+template <bool Given::*given, std::string (*parse)(std::string_view, Options&) = Nothing>
+std::string Row(std::string_view value, Given& g) {
+  g.*given = true;
+  ++g.count;
+  return parse(value, g.options);
+}
+
+constexpr cli::OptionRow<Given> kTable[] = {
+    {"scene", "N|NAME",
+     "the scene number (1 to 31) or the procedure's name as\n"
+     "--list spells it, in any case (LORENZ2, hop3, TP8)",
+     Row<&Given::scene, ParseScene>},
+    {"points", "P",
+     "the run's time is up during event pump number P, after P\n"
+     "points (default 2000000; 1 to 9223372036854775807). The\n"
+     "show draws far more in a scene: tens to hundreds of\n"
+     "millions of points in its 10 seconds, as fast as the\n"
+     "machine goes",
+     Row<&Given::points, ParsePoints>},
+    {"draws", "LIST",
+     "the first random draws, comma-separated decimals, each\n"
+     "rounded to single precision and in [0, 1); after them the\n"
+     "seeded generator goes on",
+     Row<&Given::draws, ParseDraws>},
+    {"seed", "S",
+     "seed of the generator, 0 to 18446744073709551615 (default\n"
+     "1): the same command always gives the same picture",
+     Row<&Given::seed, ParseSeed>},
+    {"generator", "STATE",
+     "draw from the show's own generator (xoshiro256**) instead,\n"
+     "going on from STATE: four 64-bit hex words,\n"
+     "comma-separated, as the show's scene log writes them after\n"
+     "generator=. Not with --draws or --seed",
+     Row<&Given::generator, ParseGenerator>},
+    {"replay", "LINE",
+     "draw again the scene that a line of the show's scene log\n"
+     "describes (\"start scene=...\" or \"end scene=...\"): the\n"
+     "same orbit, the same colours, and from an end line the\n"
+     "same number of points; a start line needs --points. At the\n"
+     "line's size and dot unless --size or --dot is given. The\n"
+     "line gives the scene and the generator: not with --scene,\n"
+     "--generator, --draws or --seed",
+     [](std::string_view value, Given& g) {
+       ++g.count;
+       return ParseReplay(value, g);
+     }},
+    {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
+     Row<&Given::size, ParseSize>},
+    {"dot", "N",
+     "each point as a block of N x N pixels about its own, 1 to\n"
+     "8 (default 1), for large and high-density screens. Not\n"
+     "with --trace, which lists positions",
+     Row<&Given::dot, ParseDot>},
+    {"output", "FILE",
+     "the PNG to write (default: the procedure's name, .png). A\n"
+     "file is written to a temporary file beside it and renamed\n"
+     "over it, so a failure leaves no partial file; through a\n"
+     "symbolic link, the file it leads to is the one replaced; a\n"
+     "device or a FIFO is written where it is. --output - writes\n"
+     "the PNG to standard output (never to a terminal)",
+     Row<&Given::output, ParseOutput>},
+    {"trace", "",
+     "print the run instead of writing a PNG: \"surface W H\",\n"
+     "then \"clear\" for every clear and \"h v c\" for every\n"
+     "point plotted, in call order: c the palette index, h and v\n"
+     "the position in the show's logical units from the top-left\n"
+     "corner. The surface is 11520 units tall at any size, 15\n"
+     "units a pixel at 768 rows: 15360 x 11520 at the default\n"
+     "1024x768, and a pixel of a surface H rows tall is 11520/H\n"
+     "units square",
+     Row<&Given::trace>},
+    {"list", "", "print the scene table: number and name, one a line", Row<&Given::list>},
+    {"version", "", "print the version and end", Row<&Given::version>},
+    {"help", "", "print this text and end",
+     [](std::string_view, Given& g) {
+       g.options.mode = Mode::kHelp;
+       return std::string();
+     }},
+};
+
+// --replay: the line in place of the options it stands for.
+std::string TakeReplay(Given& g) {
+  const common::SceneLogLine& line = *g.replay;
+  for (const auto& [given, name] : {std::pair{g.scene, "--scene"},
+                                    {g.generator, "--generator"},
+                                    {g.draws, "--draws"},
+                                    {g.seed, "--seed"}}) {
+    if (given) {
+      return std::string("--replay takes no ") + name +
+             ": the line gives the scene and the generator (see --help)";
+    }
+  }
+  Options& o = g.options;
+  if (line.ended && g.points) {
+    return "--replay of an end line takes no --points: the line gives them (see --help)";
+  }
+  if (!line.ended && !g.points) {
+    return "--replay of a start line needs --points: only an end line gives them (see --help)";
+  }
+  if (!g.size && (line.width > kMaxSide || line.height > kMaxSide)) {
+    return "the --replay line's size=" + std::to_string(line.width) + "x" +
+           std::to_string(line.height) + " is more than " + std::to_string(kMaxSide) +
+           " a side; give --size (see --help)";
+  }
+  o.scene = attractors::FindScene(line.scene);
+  o.generator = line.generator;
+  if (line.ended) o.points = line.points;
+  if (!g.size) o.width = line.width, o.height = line.height;
+  if (!g.dot) o.dot = line.dot;
+  return "";
+}
+
+// The options against each other.
+std::string Check(Given& g) {
+  Options& o = g.options;
+  if (g.version) {
+    o.mode = Mode::kVersion;
     return "";
   }
-  if (o.scene == nullptr) return "missing --scene (see --help)";
-  if (o.trace && !o.output.empty()) return "--trace prints to stdout; it takes no --output";
+  if (g.list) {
+    o.mode = Mode::kList;
+    return g.count > 1 ? "--list takes no other options (see --help)" : "";
+  }
+  o.trace = g.trace;
+  if (g.replay) {
+    if (std::string error = TakeReplay(g); !error.empty()) return error;
+  }
+  if (g.generator && (g.draws || g.seed)) {
+    return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
+           ": the show's generator makes every draw (see --help)";
+  }
+  if (o.scene == nullptr) return "missing --scene or --replay (see --help)";
+  if (o.trace && g.output) {
+    return "--trace prints to standard output; it takes no --output (see --help)";
+  }
+  if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
   return "";
 }
 
 }  // namespace
 
-ParseResult ParseOptions(const std::vector<std::string_view>& args) {
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Given given;
   ParseResult result;
-  for (std::string_view a : args) {
-    if (a == "--help") {
-      result.options.mode = Mode::kHelp;
-      return result;
-    }
-  }
-  result.error = Parse(args, result.options);
+  result.error = cli::ReadOptions<Given>(args, kTable, cli::Dashes::kDouble, "help", given);
+  if (result.ok() && given.options.mode != Mode::kHelp) result.error = Check(given);
+  result.options = given.options;
   return result;
 }
 
@@ -180,40 +312,26 @@ std::string OutputPath(const Options& options) {
   return std::string(options.scene->name) + ".png";
 }
 
-std::string_view UsageText() {
-  return R"(Usage:
-  attractor-still --scene <1..31 | procedure name> [--points P] [--draws r1,r2,...]
-                  [--seed S] [--size WxH] [--output FILE.png | -] [--trace]
-  attractor-still --list
-  attractor-still --help
+std::string UsageText() {
+  return "Usage:\n"
+         "  attractor-still --scene <1..31 | procedure name> [--points P]\n"
+         "                  [--draws r1,r2,...] [--seed S] [--size WxH] [--dot N]\n"
+         "                  [--output FILE.png | -] [--trace]\n"
+         "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
+         "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
+         "  attractor-still --list | --version | --help\n"
+         "\n"
+         "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"
+         "\n" +
+         cli::OptionLines<Given>(kTable) +
+         "\n"
+         "Options may also be written --name=value; each may be given once. --list\n"
+         "takes no other options; --help shows this text whatever else is given.\n"
+         "Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.\n";
+}
 
-Runs one attractor from a fresh state, as the show would, and keeps the picture.
-
-  --scene N|NAME  the scene number (1 to 31) or the procedure's name exactly as
-                  --list spells it (LORENZ2, Hop3, TP8)
-  --points P      the run's time is up during event pump number P (default
-                  2000000; 1 to 9223372036854775807)
-  --draws LIST    the first random draws, comma-separated decimals, each rounded
-                  to single precision and in [0, 1); after them the seeded
-                  generator goes on
-  --seed S        seed of the generator, 0 to 18446744073709551615 (default 1):
-                  the same command always gives the same picture
-  --size WxH      surface in pixels, each side 1 to 16384 (default 1024x768)
-  --output FILE   the PNG to write (default: the procedure's name, .png). A
-                  file is written to a temporary file beside it and renamed
-                  over it, so a failure leaves no partial file; through a
-                  symbolic link, the file it leads to is the one replaced; a
-                  device or a FIFO is written where it is
-  --output -      write the PNG to standard output (never to a terminal)
-  --trace         print the run instead of writing a PNG: "surface W H", then
-                  "clear" for every clear and "h v c" for every point plotted
-                  (h, v in logical units, c the palette index), in call order
-  --list          print the scene table: number and name, one a line
-
-Options may also be written --name=value; each may be given once. --list
-takes no other options; --help shows this text whatever else is given.
-Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.
-)";
+std::string VersionText() {
+  return std::string("attractor-still ") + ATTRACTOR_SHOW_VERSION + "\n";
 }
 
 }  // namespace still

@@ -3,15 +3,17 @@
 // The command line of attractor-still.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 
 namespace still {
 
-enum class Mode { kRender, kList, kHelp };
+enum class Mode { kRender, kList, kHelp, kVersion };
 
 inline constexpr int64_t kDefaultPoints = 2'000'000;
 inline constexpr uint64_t kDefaultSeed = 1;
@@ -26,8 +28,11 @@ struct Options {
   int64_t points = kDefaultPoints;
   std::vector<float> draws;
   uint64_t seed = kDefaultSeed;
+  // The show's generator from this state instead of the draws and the seed.
+  std::optional<attractors::Xoshiro256::State> generator;
   int width = kDefaultWidth;
   int height = kDefaultHeight;
+  int dot = 1;         // a point as a block of dot x dot pixels
   std::string output;  // empty: the procedure's name, ".png"
   bool trace = false;
 };
@@ -43,12 +48,13 @@ struct ParseResult {
 };
 
 // Parses the arguments after the program name.
-ParseResult ParseOptions(const std::vector<std::string_view>& args);
+ParseResult ParseOptions(const std::vector<std::string>& args);
 
 // The file a render writes.
 std::string OutputPath(const Options& options);
 
-// What --help prints.
-std::string_view UsageText();
+// What --help and --version print.
+std::string UsageText();
+std::string VersionText();
 
 }  // namespace still

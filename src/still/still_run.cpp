@@ -21,11 +21,15 @@ int Failed(std::FILE* err, const std::string& message, int status) {
   return status;
 }
 
+DrawSource DrawsOf(const Options& o) {
+  return o.generator ? DrawSource(*o.generator) : DrawSource(o.draws, o.seed);
+}
+
 // One run from a fresh state, every field zero as after Load, calling the
 // scene's procedure directly until the tick during pump `points` ends it.
 void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder& recorder) {
   attractors::ShowState state{};
-  HeadlessPlatform platform(state, units, DrawSource(o.draws, o.seed), o.points, recorder);
+  HeadlessPlatform platform(state, units, DrawsOf(o), o.points, recorder);
   attractors::Show show{state, platform};
   o.scene->procedure(show);
 }
@@ -33,8 +37,8 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
 // The same run drawn straight into a picture.
 Picture DrawOnce(const Options& o, const attractors::SurfaceUnits& units) {
   attractors::ShowState state{};
-  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawSource(o.draws, o.seed),
-                   o.points);
+  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawsOf(o), o.points);
+  host.Canvas().SetDot(o.dot);
   attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
   attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
   return host.Taken();
@@ -46,6 +50,11 @@ int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
                   kStatusIoFailure);
   }
   return 0;
+}
+
+int Print(const std::string& text, std::FILE* out, std::FILE* err, const char* what) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  return WriteTo(out, err, what);
 }
 
 int List(std::FILE* out, std::FILE* err) {
@@ -86,8 +95,9 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* o
 int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
   switch (o.mode) {
     case Mode::kHelp:
-      std::fwrite(UsageText().data(), 1, UsageText().size(), out);
-      return WriteTo(out, err, "the help text");
+      return Print(UsageText(), out, err, "the help text");
+    case Mode::kVersion:
+      return Print(VersionText(), out, err, "the version");
     case Mode::kList:
       return List(out, err);
     case Mode::kRender:

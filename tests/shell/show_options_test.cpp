@@ -132,11 +132,12 @@ const BadLine kBadLines[] = {
     {{"--window-id", " 12"},
      nullptr,
      "--window-id ' 12' is not a window id (a decimal or 0x hex number, not 0) (see --help)"},
-    // Control characters are shown escaped: the message stays one line.
+    // Control characters are shown escaped, as Bash would take them back: the
+    // message stays one line.
     {{"--window-id", "1\n2"},
      nullptr,
-     "--window-id '1\\n2' is not a window id (a decimal or 0x hex number, not 0) (see --help)"},
-    {{"--x\x1b[2J'"}, nullptr, "unknown option '--x\\x1b[2J\\'' (see --help)"},
+     "--window-id $'1\\n2' is not a window id (a decimal or 0x hex number, not 0) (see --help)"},
+    {{"--x\x1b[2J'"}, nullptr, "unknown option $'--x\\E[2J\\'' (see --help)"},
     {{"--root", "--root"}, nullptr, "--root given twice (see --help)"},
     {{"--window-id", "1", "-window-id=2"}, nullptr, "-window-id given twice (see --help)"},
     {{"--window", "--root"},

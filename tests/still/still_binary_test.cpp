@@ -4,6 +4,7 @@
 #include <png.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -155,30 +156,18 @@ DecodedPng Decode(const fs::path& path) {
   return d;
 }
 
-// The picture is the surface just before the time-up reset: every point the
-// trace plots after its last clear before the reset, later points over earlier
-// ones, on black, in the palette's colours.
-TEST_F(StillBinary, PngIsTheSurfaceTheTraceDrewJustBeforeTheReset) {
-  const int width = 320, height = 200;
-  const std::vector<std::string> run = {"--scene", "LORENZ2", "--points", "30000",
-                                        "--size",  "320x200", "--seed",   "5"};
-  std::vector<std::string> png_args = run;
-  png_args.insert(png_args.end(), {"--output", "picture.png"});
-  const Outcome rendered = RunStill(dir_, png_args);
-  ASSERT_EQ(rendered.status, 0) << rendered.err;
-  std::vector<std::string> trace_args = run;
-  trace_args.push_back("--trace");
-  const Outcome traced = RunStill(dir_, trace_args);
-  ASSERT_EQ(traced.status, 0) << traced.err;
-
+// The surface a trace drew just before the time-up reset: every point it
+// plots after its last clear before the reset, later points over earlier
+// ones, each as a block of dot x dot pixels about its own, on black.
+std::vector<int> SurfaceOfTrace(const std::string& trace, int width, int height, int dot) {
   const attractors::SurfaceUnits units(width, height);
-  std::vector<int> expected(width * height, 0);
-  std::vector<std::string> lines = Lines(traced.out);
-  ASSERT_EQ(lines.back(), "clear");
+  std::vector<int> surface(width * height, 0);
+  std::vector<std::string> lines = Lines(trace);
+  EXPECT_EQ(lines.back(), "clear");
   lines.pop_back();
   for (size_t i = 1; i < lines.size(); ++i) {
     if (lines[i] == "clear") {
-      std::fill(expected.begin(), expected.end(), 0);
+      std::fill(surface.begin(), surface.end(), 0);
       continue;
     }
     std::istringstream point(lines[i]);
@@ -186,23 +175,60 @@ TEST_F(StillBinary, PngIsTheSurfaceTheTraceDrewJustBeforeTheReset) {
     int colour;
     point >> h >> v >> colour;
     int column, row;
-    if (units.ToPixel(h, v, column, row)) expected[row * width + column] = colour;
+    if (!units.ToPixel(h, v, column, row)) continue;
+    const int first = -(dot - 1) / 2;
+    for (int r = row + first; r < row + first + dot; ++r) {
+      for (int c = column + first; c < column + first + dot; ++c) {
+        if (r >= 0 && r < height && c >= 0 && c < width) surface[r * width + c] = colour;
+      }
+    }
   }
+  return surface;
+}
 
-  const DecodedPng png = Decode(dir_.path() / "picture.png");
-  ASSERT_EQ(png.width, width);
-  ASSERT_EQ(png.height, height);
-  int lit = 0, mismatches = 0;
-  for (int i = 0; i < width * height; ++i) {
-    const attractors::Rgb rgb =
-        (png.rgb[3 * i] << 16) | (png.rgb[3 * i + 1] << 8) | png.rgb[3 * i + 2];
-    const int index = attractors::CgaIndexOf(rgb);
-    ASSERT_NE(index, -1) << "pixel " << i << " is not a palette colour";
-    if (index != 0) ++lit;
-    if (index != expected[i]) ++mismatches;
+// The palette index of every pixel of a PNG in the show's palette.
+std::vector<int> IndicesOf(const DecodedPng& png) {
+  std::vector<int> indices;
+  for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
+    const attractors::Rgb rgb = (png.rgb[i] << 16) | (png.rgb[i + 1] << 8) | png.rgb[i + 2];
+    indices.push_back(attractors::CgaIndexOf(rgb));
+    EXPECT_NE(indices.back(), -1) << "pixel " << i / 3 << " is not a palette colour";
   }
-  EXPECT_GT(lit, 1000);
-  EXPECT_EQ(mismatches, 0);
+  return indices;
+}
+
+// The picture is the surface just before the time-up reset, as the trace
+// drew it; with --dot N each point is an N x N block.
+TEST_F(StillBinary, PngIsTheSurfaceTheTraceDrewJustBeforeTheReset) {
+  const int width = 320, height = 200;
+  const std::vector<std::string> run = {"--scene", "LORENZ2", "--points", "30000",
+                                        "--size",  "320x200", "--seed",   "5"};
+  std::vector<std::string> trace_args = run;
+  trace_args.push_back("--trace");
+  const Outcome traced = RunStill(dir_, trace_args);
+  ASSERT_EQ(traced.status, 0) << traced.err;
+
+  int lit_before = 0;
+  for (const int dot : {1, 2, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << "dot " << dot);
+    std::vector<std::string> png_args = run;
+    png_args.insert(png_args.end(), {"--output", "picture.png", "--dot", std::to_string(dot)});
+    const Outcome rendered = RunStill(dir_, png_args);
+    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    const DecodedPng png = Decode(dir_.path() / "picture.png");
+    ASSERT_EQ(png.width, width);
+    ASSERT_EQ(png.height, height);
+    const std::vector<int> expected = SurfaceOfTrace(traced.out, width, height, dot);
+    const std::vector<int> indices = IndicesOf(png);
+    const int lit = static_cast<int>(
+        std::count_if(indices.begin(), indices.end(), [](int index) { return index != 0; }));
+    EXPECT_GT(lit, 1000);
+    EXPECT_GT(lit, lit_before) << "a larger dot lights more pixels";
+    lit_before = lit;
+    int mismatches = 0;
+    for (int i = 0; i < width * height; ++i) mismatches += indices[i] != expected[i];
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 TEST_F(StillBinary, DefaultOutputIsTheProceduresNameInTheWorkingDirectory) {
@@ -226,10 +252,40 @@ TEST_F(StillBinary, ListPrintsTheSceneTable) {
 TEST_F(StillBinary, HelpDocumentsTheInterface) {
   const Outcome r = RunStill(dir_, {"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option :
-       {"--scene", "--points", "--draws", "--seed", "--size", "--output", "--trace", "--list"}) {
+  for (const char* option : {"--scene", "--points", "--draws", "--seed", "--size", "--output",
+                             "--trace", "--list", "--version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
+}
+
+// The trace's units as --help gives them are the engine's.
+TEST_F(StillBinary, HelpGivesTheTracesUnitsAsTheEngineHasThem) {
+  const Outcome r = RunStill(dir_, {"--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The text as one line: the facts are found however the lines are wrapped.
+  std::string text;
+  for (const char c : r.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!text.empty() && text.back() != ' ')) text.push_back(blank ? ' ' : c);
+  }
+  const attractors::SurfaceUnits units(1024, 768);
+  const std::string tall = std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall));
+  const std::string at_default = std::to_string(static_cast<int>(units.Width())) + " x " +
+                                 std::to_string(static_cast<int>(units.Height())) +
+                                 " at the default 1024x768";
+  for (const std::string& fact :
+       {"surface is " + tall + " units tall at any size", at_default,
+        std::to_string(static_cast<int>(attractors::kSurfaceUnitsTall / 768)) + " units a pixel"}) {
+    EXPECT_NE(text.find(fact), std::string::npos) << fact;
+  }
+}
+
+TEST_F(StillBinary, VersionIsTheProjectsOnOneLine) {
+  const Outcome r = RunStill(dir_, {"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("attractor-still ") + ATTRACTOR_SHOW_VERSION + "\n");
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_TRUE(dir_.Names().empty());
 }
 
 TEST_F(StillBinary, BadArgumentsGetOneLineStatusTwoAndNoFile) {

@@ -588,7 +588,7 @@ TEST(StillOutput, ArgumentsInMessagesCannotBreakTheLine) {
     std::string shown;
   };
   const Case cases[] = {
-      {{"--scene", "Hop3\nfoo"}, "unknown scene $'Hop3\\nfoo'"},
+      {{"--scene", "Hop3\nfoo"}, "--scene $'Hop3\\nfoo' names no scene"},
       {{"--scene", "1", "--siz\re", "1x1"}, "unknown option $'--siz\\re'"},
       {With(kSmallRun, {"--output", "no\x1B[2Jfolder/x.png"}), "$'no\\E[2Jfolder/x.png'"},
   };
