@@ -27,7 +27,8 @@ saver_link_target=../../bin/attractor-show
 
 # The show's command-line options. The settings dialog may pass only these,
 # and the manual page describes each. Add an option here when the show gets it.
-show_options=(--root --window-id --window --help --version)
+show_options=(--root --window-id --window --help --version --pace --seconds --scenes --fps --dot --seed
+  --log)
 
 fail() {
   echo "FAIL: $*" >&2
