@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  shell::SdlPlatform platform(windows, target, std::move(present));
+  const shell::ShowSettings& settings = parsed.options.settings;
+  shell::SdlPlatform platform(windows, target, std::move(present), settings);
   shell::ShowFrm1 frm(platform.Canvas(), platform);
+  frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
   if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();

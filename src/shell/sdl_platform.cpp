@@ -18,7 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr int64_t kTimerInterval = 10'000 * kNanosPerMilli;
 // Events are polled about every millisecond, so keys, focus and close are
 // handled well within a frame; one poll costs microseconds under X11.
 constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
@@ -36,13 +35,17 @@ constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
+SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present,
+                         const ShowSettings& settings)
     : window_(windows.show),
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
       target_(target),
+      seed_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
-      pixels_(windows.show, std::move(present)) {
+      pixels_(windows.show, std::move(present)),
+      timer_(settings.seconds * 1000 * kNanosPerMilli) {
+  canvas_.SetDot(settings.dot);
   stats_.SetPresentPath(pixels_.PathName());
   SDL_DisplayMode mode;
   const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
@@ -52,11 +55,15 @@ SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, P
 
 void SdlPlatform::StartTimer() {
   const int64_t now = MonotonicNanos();
-  timer_deadline_ = now + kTimerInterval;
+  timer_.Start(now);
   stats_.Start(now);
 }
 
 void SdlPlatform::SeedRandom() {
+  if (seed_) {
+    random_.Seed(*seed_);
+    return;
+  }
   const uint64_t wall =
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   random_.Seed(wall ^ (static_cast<uint64_t>(MonotonicNanos()) << 21));
@@ -107,11 +114,8 @@ void SdlPlatform::ServiceSchedule() {
   // SIGUSR1 has the timer's effect: the next scene.
   if (TakeNextSceneSignal()) frm_->Timer();
   const int64_t now = MonotonicNanos();
-  if (now >= timer_deadline_) {
-    stats_.AddTickLateness(now - timer_deadline_);
-    // Ticks missed while the show was busy come as one, as a window timer's
-    // do; the deadlines stay on the 10-second grid from Load.
-    while (timer_deadline_ <= now) timer_deadline_ += kTimerInterval;
+  if (int64_t late = 0; timer_.TickDue(now, late)) {
+    stats_.AddTickLateness(late);
     frm_->Timer();
   }
   if (now >= next_poll_) {
@@ -127,7 +131,7 @@ void SdlPlatform::PresentOnSchedule(Nanos now) {
   // None is started just before a tick, which would hold the tick up (and
   // show a picture about to be cleared).
   if (now < next_present_ ||
-      timer_deadline_ - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_)) {
+      timer_.Deadline() - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_)) {
     return;
   }
   const Nanos before = MonotonicNanos();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "attractors/canvas.h"
@@ -14,7 +15,9 @@
 #include "sdl_show_stats.h"
 #include "sdl_window.h"
 #include "sdl_window_pixels.h"
+#include "show_options.h"
 #include "show_target.h"
+#include "show_timer.h"
 
 namespace shell {
 
@@ -27,7 +30,8 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
  public:
   using ShowCanvas = attractors::WindowCanvas;
 
-  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
+  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present,
+              const ShowSettings& settings);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -37,7 +41,8 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   // The window whose handlers the events go to; before any event.
   void Attach(ShowFrm1& frm) { frm_ = &frm; }
 
-  // Timer1 starts counting: a tick every 10 s from now, never restarted.
+  // Timer1 starts counting: a tick every period (10 s unless set) from now,
+  // never restarted.
   void StartTimer();
 
   // Shows the window and runs its events until the focus arrives. A bare X
@@ -81,12 +86,13 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   ShowTarget target_;
   ShowFrm1* frm_ = nullptr;
   attractors::Xoshiro256 random_;
+  std::optional<uint64_t> seed_;
 
   ShowCanvas canvas_;
   WindowPixels pixels_;
 
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
-  Nanos timer_deadline_ = 0;
+  ShowTimer timer_;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
   Nanos frame_period_ = 0;

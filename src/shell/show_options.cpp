@@ -68,12 +68,19 @@ std::string NotInRange(T least, T most) {
   return "is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
 }
 
+// Enough entries for any weighting of the scenes, and few enough that
+// screne's choice of an entry stays within the 16-bit conversion.
+constexpr size_t kLongestSceneList = 1000;
+
 // Scene names (in any case) or numbers, comma-separated.
 std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) {
   const std::string range = " (scene names or numbers from 1 to " +
                             std::to_string(attractors::kSceneCount) + ", comma-separated)";
   std::vector<int16_t> chosen;
   for (;;) {
+    if (chosen.size() == kLongestSceneList) {
+      return "has more than " + std::to_string(kLongestSceneList) + " entries" + range;
+    }
     const size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
     int number = 0;

@@ -328,6 +328,20 @@ const BadLine kBadSettingLines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Settings, BadLineTest, ::testing::ValuesIn(kBadSettingLines));
 
+TEST(ShowOptionsTest, ASceneListHasAtMostAThousandEntries) {
+  std::string list = "1";
+  for (int i = 1; i < 1000; ++i) list += ",Hop3";
+  const ShowParse longest = ParseShowOptions({"--scenes", list}, nullptr);
+  ASSERT_TRUE(longest.ok()) << longest.error.substr(0, 200);
+  EXPECT_EQ(longest.options.settings.scenes.size(), 1000u);
+  const ShowParse longer = ParseShowOptions({"--scenes", list + ",2"}, nullptr);
+  EXPECT_TRUE(longer.error.starts_with("--scenes '1,Hop3,Hop3,")) << longer.error.substr(0, 200);
+  EXPECT_TRUE(longer.error.ends_with(
+      ",2' has more than 1000 entries (scene names or numbers from 1 to 31, comma-separated) (see "
+      "--help)"))
+      << longer.error.substr(longer.error.size() - 200);
+}
+
 // getopt keeps its state in globals: a fault must not leak into the next read.
 TEST(ShowOptionsTest, EachReadStartsAfresh) {
   EXPECT_FALSE(ParseShowOptions({"--root", "-x"}, nullptr).ok());
