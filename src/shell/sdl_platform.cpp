@@ -33,6 +33,13 @@ constexpr int64_t kDrawingPerPresenting = 9;
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
+// Frames a second at the display's rate, where the display says.
+int DisplayRefreshHz(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0;
+  return known ? mode.refresh_rate : kDefaultRefreshHz;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present,
@@ -44,18 +51,18 @@ SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, P
       seed_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
       pixels_(windows.show, std::move(present)),
-      timer_(settings.seconds * 1000 * kNanosPerMilli) {
+      timer_(settings.seconds * 1000 * kNanosPerMilli),
+      pacer_(settings.pace, DisplayRefreshHz(windows.show)) {
   canvas_.SetDot(settings.dot);
   stats_.SetPresentPath(pixels_.PathName());
-  SDL_DisplayMode mode;
-  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-  frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
+  frame_period_ = 1'000'000'000 / DisplayRefreshHz(window_);
   pixels_.Bind(canvas_);
 }
 
 void SdlPlatform::StartTimer() {
   const int64_t now = MonotonicNanos();
   timer_.Start(now);
+  pacer_.Start(now);
   stats_.Start(now);
 }
 
@@ -107,13 +114,18 @@ void SdlPlatform::ServiceSchedule() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
   stats_.CountPumps(pumps_in_batch_);
-  pumps_in_batch_ = kPumpsPerClockRead;
-  canvas_.SetPumpsLeft(kPumpsPerClockRead);
+  const int64_t drawn = pumps_in_batch_;
+  // No pump is left over during the turn: every one so far is counted.
+  pumps_in_batch_ = 1;
+  canvas_.SetPumpsLeft(1);
+  pumps_in_batch_ = pacer_.Turn(*this, drawn, kPumpsPerClockRead);
+  canvas_.SetPumpsLeft(pumps_in_batch_);
+}
 
+bool SdlPlatform::Service(Nanos now) {
   if (StopSignalArrived()) frm_->Terminate();
   // SIGUSR1 has the timer's effect: the next scene.
   if (TakeNextSceneSignal()) frm_->Timer();
-  const int64_t now = MonotonicNanos();
   if (int64_t late = 0; timer_.TickDue(now, late)) {
     stats_.AddTickLateness(late);
     frm_->Timer();
@@ -124,16 +136,28 @@ void SdlPlatform::ServiceSchedule() {
     CheckXErrors();
     stats_.AddPoll(MonotonicNanos() - now);
   }
-  PresentOnSchedule(now);
+  return frm_->State().TimeUp == 1;
+}
+
+bool SdlPlatform::HoldsUpTick(Nanos now) const {
+  return timer_.Deadline() - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_);
 }
 
 void SdlPlatform::PresentOnSchedule(Nanos now) {
   // None is started just before a tick, which would hold the tick up (and
   // show a picture about to be cleared).
-  if (now < next_present_ ||
-      timer_.Deadline() - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_)) {
-    return;
-  }
+  if (now < next_present_ || HoldsUpTick(now)) return;
+  PresentMeasured();
+}
+
+void SdlPlatform::PresentFrame(Nanos now) {
+  // The pacer keeps to the display's rate; the frame's cost still comes
+  // first, so that presenting never starves the drawing.
+  if (now < next_affordable_present_ || HoldsUpTick(now)) return;
+  PresentMeasured();
+}
+
+void SdlPlatform::PresentMeasured() {
   const Nanos before = MonotonicNanos();
   const bool presented = Present();
   const Nanos after = MonotonicNanos();
@@ -143,7 +167,18 @@ void SdlPlatform::PresentOnSchedule(Nanos now) {
   }
   // At the display's rate, or more slowly where a frame costs more than a
   // tenth of that; a frame that comes late is not made up for.
-  next_present_ = std::max(before + frame_period_, after + kDrawingPerPresenting * present_cost_);
+  next_affordable_present_ = after + kDrawingPerPresenting * present_cost_;
+  next_present_ = std::max(before + frame_period_, next_affordable_present_);
+}
+
+void SdlPlatform::Sleep(Nanos longest) {
+  // Never past the timer's tick; whole milliseconds, rounded up, so the
+  // sleep ends at or after the frame's time, never in a spin before it.
+  const Nanos until_tick = std::max<Nanos>(timer_.Deadline() - MonotonicNanos(), 0);
+  const Nanos nanos = std::min(longest, until_tick);
+  const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event);
 }
 
 void SdlPlatform::PollEvents() {

@@ -10,6 +10,8 @@
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
 #include "frm1.h"
+#include "pacer.h"
+#include "sdl_clock.h"
 #include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
@@ -26,7 +28,7 @@ namespace shell {
 // the display's rate (or more slowly, where presenting costs more); the
 // window's events and the 10-second timer are serviced when the canvas's
 // countdown of pumps runs out, all on the one thread.
-class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
+class SdlPlatform final : public attractors::CanvasHost, public WindowHost, private PaceHost {
  public:
   using ShowCanvas = attractors::WindowCanvas;
 
@@ -69,13 +71,23 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   using Nanos = int64_t;
 
   void ServiceSchedule();
+  // ---- PaceHost ----
+  int64_t Now() override { return MonotonicNanos(); }
+  bool Service(Nanos now) override;
+  void PresentOnSchedule(Nanos now) override;
+  void PresentFrame(Nanos now) override;
+  void Sleep(Nanos longest) override;
+
   void PollEvents();
   void Dispatch(const SDL_Event& event);
   void DispatchCoverEvent(const SDL_WindowEvent& event);
   void CheckXErrors();
   // True when a frame was put to the window.
   bool Present();
-  void PresentOnSchedule(Nanos now);
+  // Presents, measuring what it cost, and schedules the next frame.
+  void PresentMeasured();
+  // A present now would hold up the timer's tick.
+  bool HoldsUpTick(Nanos now) const;
   void AdoptWindowSize();
   // Every pump so far, the running countdown's included.
   int64_t PumpsSoFar() const;
@@ -93,8 +105,10 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
 
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   ShowTimer timer_;
+  Pacer pacer_;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
+  Nanos next_affordable_present_ = 0;
   Nanos frame_period_ = 0;
   Nanos present_cost_ = 0;  // smoothed over the last few frames
 
