@@ -29,9 +29,8 @@ template <class P>
 const SceneListOn<P>& SceneTableOn();
 inline const SceneListOn<Platform>& SceneTable() { return SceneTableOn<Platform>(); }
 
-// The scene with that number (1 to 31) or that procedure name in any case
-// ("Hop3", "hop3", "HOP3": no two names differ only in case); nullptr when
-// there is none.
+// The scene with that number (1 to 31) or that procedure name, exactly as the
+// table spells it; nullptr when there is none.
 const Scene* FindScene(int number);
 const Scene* FindScene(std::string_view name);
 

@@ -73,7 +73,7 @@ void Pacer::AwaitNextFrame(PaceHost& host) {
       BeginFrame(now);
       return;
     }
-    host.Sleep(std::min(due_ - now, kLongestSleep));
+    host.Sleep(due_ - now);
     if (host.Service(host.Now())) return;
   }
 }

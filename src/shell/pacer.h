@@ -24,16 +24,13 @@ class PaceHost {
   // Paced: a frame's share is drawn; presents it unless that would cost too
   // much of the show's time.
   virtual void PresentFrame(int64_t now) = 0;
-  // Sleeps until a window event arrives or `longest` has passed, and handles
-  // what arrived.
+  // Sleeps until a window event or a signal arrives, the timer's tick is due
+  // or `longest` has passed, and handles what arrived.
   virtual void Sleep(int64_t longest) = 0;
 };
 
 class Pacer {
  public:
-  // The longest sleep between two looks at signals and the timer.
-  static constexpr int64_t kLongestSleep = 2'000'000;
-
   // At most `points_per_second` (0: unpaced) over `frames_per_second` frames.
   Pacer(int64_t points_per_second, int frames_per_second);
 

@@ -25,6 +25,8 @@ constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
 // a few microseconds, so a tick is acted on well within a millisecond.
 constexpr int32_t kPumpsPerClockRead = 256;
 constexpr int kDefaultRefreshHz = 60;
+// How long a paced show sleeps in SDL's wait between two looks at signals.
+constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
 constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // Presenting takes at most about this share of the show's time: a frame that
 // costs c is followed by at least 9c of drawing.
@@ -172,13 +174,32 @@ void SdlPlatform::PresentMeasured() {
 }
 
 void SdlPlatform::Sleep(Nanos longest) {
-  // Never past the timer's tick; whole milliseconds, rounded up, so the
-  // sleep ends at or after the frame's time, never in a spin before it.
+  // Never past the timer's tick.
   const Nanos until_tick = std::max<Nanos>(timer_.Deadline() - MonotonicNanos(), 0);
-  const Nanos nanos = std::min(longest, until_tick);
-  const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event);
+  Nanos nanos = std::min(longest, until_tick);
+  // X input and the show's signals end the sleep on X11 at once.
+  switch (WaitForXInput(window_, nanos)) {
+    case XInputWait::kEvents:
+      PollEvents();
+      break;
+    case XInputWait::kNothing:
+      break;
+    case XInputWait::kNotX11: {
+      // SDL's wait is not woken by a signal: a few milliseconds at a time.
+      // Whole milliseconds, rounded up, so the sleep ends at or after the
+      // frame's time, never in a spin before it. The wait has asked the
+      // window system for its events: the rest come from SDL's queue.
+      nanos = std::min(nanos, kLongestSdlWait);
+      const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event);
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        Dispatch(event);
+      }
+      break;
+    }
+  }
+  next_poll_ = MonotonicNanos() + kPollInterval;
 }
 
 void SdlPlatform::PollEvents() {

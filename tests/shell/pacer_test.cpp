@@ -16,9 +16,9 @@ constexpr int64_t kSecond = 1'000'000'000;
 constexpr int64_t kMilli = 1'000'000;
 constexpr int32_t kLargestBatch = 256;
 
-// The pump's services on a fake clock. A window event wakes a sleep at its
-// time, as it wakes the window system's wait; the timer's tick does not (the
-// show's sleeps end at the tick, but that is not what is tested here).
+// The pump's services on a fake clock. A window event (or a signal) wakes a
+// sleep at its time, as it ends the show's wait; the show's sleeps also end
+// at the timer's tick.
 class FakeHost : public PaceHost {
  public:
   int64_t now = 0;
@@ -33,14 +33,14 @@ class FakeHost : public PaceHost {
   std::vector<Frame> frames;  // PresentFrame calls
   struct Event {
     int64_t at;
-    bool wakes;  // a window event (a key); else the timer's tick
+    bool tick;  // the timer's tick; else a window event (a key) or a signal
     int64_t handled = -1;
   };
   std::vector<Event> events;
   bool time_up = false;
 
-  void KeyAt(int64_t at) { events.push_back({at, true}); }
-  void TickAt(int64_t at) { events.push_back({at, false}); }
+  void KeyAt(int64_t at) { events.push_back({at, false}); }
+  void TickAt(int64_t at) { events.push_back({at, true}); }
 
   int64_t Now() override { return now; }
   bool Service(int64_t at) override {
@@ -48,7 +48,7 @@ class FakeHost : public PaceHost {
     for (Event& e : events) {
       if (e.handled < 0 && e.at <= at) {
         e.handled = at;
-        if (!e.wakes) time_up = true;
+        if (e.tick) time_up = true;
       }
     }
     return time_up;
@@ -59,7 +59,7 @@ class FakeHost : public PaceHost {
     sleeps.push_back(longest);
     int64_t wake = now + longest;
     for (const Event& e : events) {
-      if (e.wakes && e.handled < 0 && e.at > now && e.at < wake) wake = e.at;
+      if (e.handled < 0 && e.at > now && e.at < wake) wake = e.at;
     }
     now = wake;
   }
@@ -131,26 +131,25 @@ TEST(Pacer, PointsPerFrameFollowThePace) {
   }
 }
 
-TEST(Pacer, ThePumpSleepsBetweenFramesAndLooksAtEventsEveryFewMilliseconds) {
+TEST(Pacer, ThePumpSleepsFromEachFramesShareToTheNextFrame) {
   Pacer pacer(100'000, 60);
   FakeHost host;
   pacer.Start(0);
   RunPump(pacer, host, 30, kSecond);  // a frame's share drawn in 50 us
+  ASSERT_EQ(host.frames.size(), 60u);
+  // One sleep a frame, from the end of its share to the next frame's start:
+  // all but the drawing (100000 points at 30 ns: 3 ms) is spent asleep.
+  ASSERT_EQ(host.sleeps.size(), 60u);
   int64_t slept = 0;
-  for (const int64_t s : host.sleeps) {
-    EXPECT_GT(s, 0);
-    EXPECT_LE(s, Pacer::kLongestSleep);
-    slept += s;
+  for (size_t k = 0; k < host.sleeps.size(); ++k) {
+    const int64_t next_frame = static_cast<int64_t>(k + 1) * kSecond / 60;
+    EXPECT_EQ(host.frames[k].at + host.sleeps[k], next_frame) << "frame " << k;
+    slept += host.sleeps[k];
   }
-  // All but the drawing (100000 points at 30 ns: 3 ms) is spent asleep.
-  EXPECT_GE(slept, kSecond - 4 * kMilli);
-  // No spin: one look at what arrived after each sleep, and one a turn.
-  const int turns_drawing = 60 * (100'000 / 60 / kLargestBatch + 2);
-  EXPECT_LE(host.services.size(), host.sleeps.size() + turns_drawing);
-  // Never longer than a sleep without a look.
-  for (size_t i = 1; i < host.services.size(); ++i) {
-    ASSERT_LE(host.services[i] - host.services[i - 1], Pacer::kLongestSleep + 2 * kMilli) << i;
-  }
+  EXPECT_EQ(slept, kSecond - 100'000 * 30);
+  // No spin: a look at what arrived at each turn and after each sleep.
+  const int turns = 60 * (100'000 / 60 / kLargestBatch + 1);
+  EXPECT_LE(host.services.size(), host.sleeps.size() + turns + 60);
 }
 
 TEST(Pacer, KeysAndTheTickAreHandledWhilePaced) {
@@ -172,14 +171,12 @@ TEST(Pacer, KeysAndTheTickAreHandledWhilePaced) {
     host.now += n * 100;
     drawn = n;
   }
-  // The key wakes the sleep it arrives in.
+  // The key wakes the sleep it arrives in, and the show sleeps on.
   EXPECT_EQ(host.events[0].handled, host.events[0].at);
-  // The tick is seen within a sleep, and the pump returns at once, inside
-  // the frame, for the scene to end.
-  const int64_t tick = host.events[1].at;
-  EXPECT_GE(host.events[1].handled, tick);
-  EXPECT_LE(host.events[1].handled - tick, Pacer::kLongestSleep);
-  EXPECT_EQ(scene_ended_at, host.events[1].handled);
+  // The tick ends its sleep too, and the pump returns at once, inside the
+  // frame, for the scene to end.
+  EXPECT_EQ(host.events[1].handled, host.events[1].at);
+  EXPECT_EQ(scene_ended_at, host.events[1].at);
   // The next scene's first point waits for the next frame: the pace holds.
   EXPECT_LE(host.points, 1000 + 1);
   EXPECT_GE(host.points, 1000 - 17);

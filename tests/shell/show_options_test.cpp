@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "attractors/scenes.h"
 #include "shell/show_target.h"
 
 namespace shell {
@@ -327,6 +329,19 @@ const BadLine kBadSettingLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, BadLineTest, ::testing::ValuesIn(kBadSettingLines));
+
+TEST(ShowOptionsTest, EverySceneIsNamedInAnyCase) {
+  for (const attractors::Scene& scene : attractors::SceneTable()) {
+    std::string lower(scene.name);
+    std::string upper(scene.name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const ShowParse parsed = ParseShowOptions(
+        {"--scenes", lower + "," + upper + "," + std::string(scene.name)}, nullptr);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.settings.scenes, std::vector<int16_t>(3, scene.number)) << scene.name;
+  }
+}
 
 TEST(ShowOptionsTest, ASceneListHasAtMostAThousandEntries) {
   std::string list = "1";
