@@ -290,11 +290,24 @@ int64_t SdlPlatform::PumpsSoFar() const {
   return stats_.Pumps() + (pumps_in_batch_ - canvas_.PumpsLeft());
 }
 
-void SdlPlatform::SceneStarting(int16_t /*number*/, std::string_view name) {
+void SdlPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), PumpsSoFar());
+  // The scene has been drawn; the generator's next draw is the procedure's
+  // first.
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneStarting(number, name, random_.GetState(), units.WidthPixels(), units.HeightPixels(),
+                        canvas_.Dot(), PumpsSoFar());
+  }
 }
 
-void SdlPlatform::SceneEnded() { stats_.SceneEnded(MonotonicNanos(), PumpsSoFar()); }
+void SdlPlatform::SceneEnded() {
+  stats_.SceneEnded(MonotonicNanos(), PumpsSoFar());
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(), PumpsSoFar());
+  }
+}
 
 void SdlPlatform::UnloadAndExit() {
   SceneEnded();

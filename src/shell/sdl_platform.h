@@ -11,6 +11,7 @@
 #include "attractors/surface_units.h"
 #include "frm1.h"
 #include "pacer.h"
+#include "scene_log_writer.h"
 #include "sdl_clock.h"
 #include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
@@ -42,6 +43,9 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost, priv
 
   // The window whose handlers the events go to; before any event.
   void Attach(ShowFrm1& frm) { frm_ = &frm; }
+
+  // Where a line goes as each scene starts and ends; none unless given.
+  void LogScenesTo(SceneLog& log) { log_ = &log; }
 
   // Timer1 starts counting: a tick every period (10 s unless set) from now,
   // never restarted.
@@ -97,6 +101,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost, priv
   CoverWindows covers_;
   ShowTarget target_;
   ShowFrm1* frm_ = nullptr;
+  SceneLog* log_ = nullptr;
   attractors::Xoshiro256 random_;
   std::optional<uint64_t> seed_;
 
