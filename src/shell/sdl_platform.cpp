@@ -56,6 +56,7 @@ SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, P
       timer_(settings.seconds * 1000 * kNanosPerMilli),
       pacer_(settings.pace, DisplayRefreshHz(windows.show)) {
   canvas_.SetDot(settings.dot);
+  if (settings.fps) overlay_.emplace();
   stats_.SetPresentPath(pixels_.PathName());
   frame_period_ = 1'000'000'000 / DisplayRefreshHz(window_);
   pixels_.Bind(canvas_);
@@ -283,7 +284,13 @@ void SdlPlatform::AdoptWindowSize() {
 
 bool SdlPlatform::Present() {
   AdoptWindowSize();
-  return pixels_.Present(canvas_);
+  if (!overlay_) return pixels_.Present(canvas_);
+  // Only the frame holds the overlay, never the picture.
+  overlay_->Frame(MonotonicNanos(), PumpsSoFar());
+  overlay_->Draw(canvas_);
+  const bool presented = pixels_.Present(canvas_);
+  overlay_->Restore(canvas_);
+  return presented;
 }
 
 int64_t SdlPlatform::PumpsSoFar() const {
@@ -292,6 +299,7 @@ int64_t SdlPlatform::PumpsSoFar() const {
 
 void SdlPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), PumpsSoFar());
+  if (overlay_) overlay_->SceneStarting(name);
   // The scene has been drawn; the generator's next draw is the procedure's
   // first.
   if (log_ != nullptr) {

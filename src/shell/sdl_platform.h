@@ -9,6 +9,7 @@
 #include "attractors/canvas.h"
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
+#include "fps_overlay.h"
 #include "frm1.h"
 #include "pacer.h"
 #include "scene_log_writer.h"
@@ -121,6 +122,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost, priv
   bool focus_arrived_ = false;
 
   ShowStats stats_;
+  std::optional<FpsOverlay> overlay_;
 };
 
 }  // namespace shell
