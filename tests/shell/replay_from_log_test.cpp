@@ -20,6 +20,7 @@
 #include "common/scene_log.h"
 #include "shell/frm1.h"
 #include "shell/scene_log_writer.h"
+#include "support/read_scene_log.h"
 
 namespace shell {
 namespace {
@@ -162,15 +163,11 @@ class Replay final : public attractors::CanvasHost {
 };
 
 std::vector<common::SceneLogLine> EndLines(const fs::path& path) {
-  std::vector<common::SceneLogLine> lines;
-  std::ifstream in(path);
-  for (std::string text; std::getline(in, text);) {
-    std::string error;
-    const auto line = common::ParseSceneLogLine(text, error);
-    EXPECT_TRUE(line) << text << ": " << error;
-    if (line && line->ended) lines.push_back(*line);
+  std::vector<common::SceneLogLine> ends;
+  for (const common::SceneLogLine& line : testing_support::ReadSceneLog(path)) {
+    if (line.ended) ends.push_back(line);
   }
-  return lines;
+  return ends;
 }
 
 TEST(ReplayFromLog, EveryScenePlotsFromItsLoggedStateWhatTheShowPlotted) {
