@@ -18,8 +18,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
