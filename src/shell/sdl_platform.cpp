@@ -154,9 +154,10 @@ void SdlPlatform::PresentOnSchedule(Nanos now) {
 }
 
 void SdlPlatform::PresentFrame(Nanos now) {
-  // The pacer keeps to the display's rate; the frame's cost still comes
-  // first, so that presenting never starves the drawing.
-  if (now < next_affordable_present_ || HoldsUpTick(now)) return;
+  // The pacer keeps to the display's rate, and the show sleeps between its
+  // frames: presenting may take up to half the time before the drawing has
+  // to wait for it.
+  if (now < last_present_end_ + present_cost_ || HoldsUpTick(now)) return;
   PresentMeasured();
 }
 
@@ -170,8 +171,8 @@ void SdlPlatform::PresentMeasured() {
   }
   // At the display's rate, or more slowly where a frame costs more than a
   // tenth of that; a frame that comes late is not made up for.
-  next_affordable_present_ = after + kDrawingPerPresenting * present_cost_;
-  next_present_ = std::max(before + frame_period_, next_affordable_present_);
+  last_present_end_ = after;
+  next_present_ = std::max(before + frame_period_, after + kDrawingPerPresenting * present_cost_);
 }
 
 void SdlPlatform::Sleep(Nanos longest) {

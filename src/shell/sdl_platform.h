@@ -114,7 +114,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost, priv
   Pacer pacer_;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
-  Nanos next_affordable_present_ = 0;
+  Nanos last_present_end_ = 0;
   Nanos frame_period_ = 0;
   Nanos present_cost_ = 0;  // smoothed over the last few frames
 
