@@ -169,9 +169,9 @@ void SdlPlatform::PresentMeasured() {
     stats_.AddPresent(after - before);
     present_cost_ += ((after - before) - present_cost_) / 4;
   }
+  last_present_end_ = after;
   // At the display's rate, or more slowly where a frame costs more than a
   // tenth of that; a frame that comes late is not made up for.
-  last_present_end_ = after;
   next_present_ = std::max(before + frame_period_, after + kDrawingPerPresenting * present_cost_);
 }
 
@@ -301,8 +301,8 @@ int64_t SdlPlatform::PumpsSoFar() const {
 void SdlPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), PumpsSoFar());
   if (overlay_) overlay_->SceneStarting(name);
-  // The scene has been drawn; the generator's next draw is the procedure's
-  // first.
+  // screne has drawn the scene's number: the generator's next draw is the
+  // procedure's first.
   if (log_ != nullptr) {
     const attractors::SurfaceUnits& units = canvas_.Units();
     log_->SceneStarting(number, name, random_.GetState(), units.WidthPixels(), units.HeightPixels(),
