@@ -48,9 +48,12 @@ void BasicFrm1<P>::RunScenes() {
 template <class P>
 void BasicFrm1<P>::screne() {
   if (state_.TimeUp == 1) return;
+  // With every scene to choose from, entry i is scene i: the number is
+  // floor(rnd*31) + 1.
   const double draw = static_cast<double>(platform_.NextRandom());
-  int16_t number = 0;
-  attractors::ToInt16(std::floor(draw * attractors::kSceneCount) + 1, number);
+  int16_t entry = 0;
+  attractors::ToInt16(std::floor(draw * static_cast<double>(choice_.size())) + 1, entry);
+  const int16_t number = choice_[entry - 1];
   platform_.ClearSurface();
   attractors::BasicShow<P> show{state_, platform_};
   const auto& scene = scenes_[number - 1];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "attractors/canvas.h"
 #include "attractors/platform.h"
@@ -33,9 +34,18 @@ class BasicFrm1 {
   using SceneList = attractors::SceneListOn<P>;
 
   BasicFrm1(P& platform, WindowHost& host, const SceneList& scenes = attractors::SceneTableOn<P>())
-      : platform_(platform), host_(host), scenes_(scenes) {}
+      : platform_(platform), host_(host), scenes_(scenes) {
+    for (const auto& scene : scenes_) choice_.push_back(scene.number);
+  }
 
   attractors::ShowState& State() { return state_; }
+
+  // The scene numbers (1 to 31) screne chooses among, its one draw picking
+  // uniformly among the entries; every scene, in order, unless set. An empty
+  // list leaves the choice as it was.
+  void ChooseAmong(const std::vector<int16_t>& numbers) {
+    if (!numbers.empty()) choice_ = numbers;
+  }
 
   static constexpr int kEscape = 27;
 
@@ -62,6 +72,7 @@ class BasicFrm1 {
   P& platform_;
   WindowHost& host_;
   const SceneList& scenes_;
+  std::vector<int16_t> choice_;
   bool running_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frm1.h"
+#include "scene_log_writer.h"
 #include "sdl_platform.h"
 #include "sdl_present_path.h"
 #include "sdl_signals.h"
@@ -43,8 +44,15 @@ int main(int argc, char** argv) {
   }
 
   const shell::ShowTarget target(parsed.options);
+  const shell::ShowSettings& settings = parsed.options.settings;
   shell::InstallStopSignalHandlers();
   std::string error;
+  // Opened before any window: a log that cannot be written is said at once.
+  shell::SceneLog log;
+  if (settings.log && !log.Open(*settings.log, error)) {
+    std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
+    return 1;
+  }
   shell::ShowWindows windows;
   if (!shell::CreateShowWindows(target, windows, error)) CannotShow(error);
   // Another program's window is drawn only through its window surface: a
@@ -53,9 +61,11 @@ int main(int argc, char** argv) {
   if (!shell::ChoosePresentPath(windows.show, target.OwnsWindow(), present, error)) {
     CannotShow(error);
   }
-  shell::SdlPlatform platform(windows, target, std::move(present));
+  shell::SdlPlatform platform(windows, target, std::move(present), settings);
   shell::ShowFrm1 frm(platform.Canvas(), platform);
+  frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
+  if (log.Logging()) platform.LogScenesTo(log);
   if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();
   frm.Load();

@@ -18,7 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr int64_t kTimerInterval = 10'000 * kNanosPerMilli;
 // Events are polled about every millisecond, so keys, focus and close are
 // handled well within a frame; one poll costs microseconds under X11.
 constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
@@ -26,6 +25,8 @@ constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
 // a few microseconds, so a tick is acted on well within a millisecond.
 constexpr int32_t kPumpsPerClockRead = 256;
 constexpr int kDefaultRefreshHz = 60;
+// How long a paced show sleeps in SDL's wait between two looks at signals.
+constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
 constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // Presenting takes at most about this share of the show's time: a frame that
 // costs c is followed by at least 9c of drawing.
@@ -34,29 +35,45 @@ constexpr int64_t kDrawingPerPresenting = 9;
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 
+// Frames a second at the display's rate, where the display says.
+int DisplayRefreshHz(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0;
+  return known ? mode.refresh_rate : kDefaultRefreshHz;
+}
+
 }  // namespace
 
-SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
+SdlPlatform::SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present,
+                         const ShowSettings& settings)
     : window_(windows.show),
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
       target_(target),
+      seed_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
-      pixels_(windows.show, std::move(present)) {
+      pixels_(windows.show, std::move(present)),
+      timer_(settings.seconds * 1000 * kNanosPerMilli),
+      pacer_(settings.pace, DisplayRefreshHz(windows.show)) {
+  canvas_.SetDot(settings.dot);
+  if (settings.fps) overlay_.emplace();
   stats_.SetPresentPath(pixels_.PathName());
-  SDL_DisplayMode mode;
-  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-  frame_period_ = 1'000'000'000 / (known ? mode.refresh_rate : kDefaultRefreshHz);
+  frame_period_ = 1'000'000'000 / DisplayRefreshHz(window_);
   pixels_.Bind(canvas_);
 }
 
 void SdlPlatform::StartTimer() {
   const int64_t now = MonotonicNanos();
-  timer_deadline_ = now + kTimerInterval;
+  timer_.Start(now);
+  pacer_.Start(now);
   stats_.Start(now);
 }
 
 void SdlPlatform::SeedRandom() {
+  if (seed_) {
+    random_.Seed(*seed_);
+    return;
+  }
   const uint64_t wall =
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   random_.Seed(wall ^ (static_cast<uint64_t>(MonotonicNanos()) << 21));
@@ -100,18 +117,20 @@ void SdlPlatform::ServiceSchedule() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
   stats_.CountPumps(pumps_in_batch_);
-  pumps_in_batch_ = kPumpsPerClockRead;
-  canvas_.SetPumpsLeft(kPumpsPerClockRead);
+  const int64_t drawn = pumps_in_batch_;
+  // No pump is left over during the turn: every one so far is counted.
+  pumps_in_batch_ = 1;
+  canvas_.SetPumpsLeft(1);
+  pumps_in_batch_ = pacer_.Turn(*this, drawn, kPumpsPerClockRead);
+  canvas_.SetPumpsLeft(pumps_in_batch_);
+}
 
+bool SdlPlatform::Service(Nanos now) {
   if (StopSignalArrived()) frm_->Terminate();
   // SIGUSR1 has the timer's effect: the next scene.
   if (TakeNextSceneSignal()) frm_->Timer();
-  const int64_t now = MonotonicNanos();
-  if (now >= timer_deadline_) {
-    stats_.AddTickLateness(now - timer_deadline_);
-    // Ticks missed while the show was busy come as one, as a window timer's
-    // do; the deadlines stay on the 10-second grid from Load.
-    while (timer_deadline_ <= now) timer_deadline_ += kTimerInterval;
+  if (int64_t late = 0; timer_.TickDue(now, late)) {
+    stats_.AddTickLateness(late);
     frm_->Timer();
   }
   if (now >= next_poll_) {
@@ -120,16 +139,29 @@ void SdlPlatform::ServiceSchedule() {
     CheckXErrors();
     stats_.AddPoll(MonotonicNanos() - now);
   }
-  PresentOnSchedule(now);
+  return frm_->State().TimeUp == 1;
+}
+
+bool SdlPlatform::HoldsUpTick(Nanos now) const {
+  return timer_.Deadline() - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_);
 }
 
 void SdlPlatform::PresentOnSchedule(Nanos now) {
   // None is started just before a tick, which would hold the tick up (and
   // show a picture about to be cleared).
-  if (now < next_present_ ||
-      timer_deadline_ - now <= std::max(kNoPresentBeforeTick, 2 * present_cost_)) {
-    return;
-  }
+  if (now < next_present_ || HoldsUpTick(now)) return;
+  PresentMeasured();
+}
+
+void SdlPlatform::PresentFrame(Nanos now) {
+  // The pacer keeps to the display's rate, and the show sleeps between its
+  // frames: presenting may take up to half the time before the drawing has
+  // to wait for it.
+  if (now < last_present_end_ + present_cost_ || HoldsUpTick(now)) return;
+  PresentMeasured();
+}
+
+void SdlPlatform::PresentMeasured() {
   const Nanos before = MonotonicNanos();
   const bool presented = Present();
   const Nanos after = MonotonicNanos();
@@ -137,9 +169,39 @@ void SdlPlatform::PresentOnSchedule(Nanos now) {
     stats_.AddPresent(after - before);
     present_cost_ += ((after - before) - present_cost_) / 4;
   }
+  last_present_end_ = after;
   // At the display's rate, or more slowly where a frame costs more than a
   // tenth of that; a frame that comes late is not made up for.
   next_present_ = std::max(before + frame_period_, after + kDrawingPerPresenting * present_cost_);
+}
+
+void SdlPlatform::Sleep(Nanos longest) {
+  // Never past the timer's tick.
+  const Nanos until_tick = std::max<Nanos>(timer_.Deadline() - MonotonicNanos(), 0);
+  Nanos nanos = std::min(longest, until_tick);
+  // X input and the show's signals end the sleep on X11 at once.
+  switch (WaitForXInput(window_, nanos)) {
+    case XInputWait::kEvents:
+      PollEvents();
+      break;
+    case XInputWait::kNothing:
+      break;
+    case XInputWait::kNotX11: {
+      // SDL's wait is not woken by a signal: a few milliseconds at a time.
+      // Whole milliseconds, rounded up, so the sleep ends at or after the
+      // frame's time, never in a spin before it. The wait has asked the
+      // window system for its events: the rest come from SDL's queue.
+      nanos = std::min(nanos, kLongestSdlWait);
+      const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event);
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        Dispatch(event);
+      }
+      break;
+    }
+  }
+  next_poll_ = MonotonicNanos() + kPollInterval;
 }
 
 void SdlPlatform::PollEvents() {
@@ -223,18 +285,38 @@ void SdlPlatform::AdoptWindowSize() {
 
 bool SdlPlatform::Present() {
   AdoptWindowSize();
-  return pixels_.Present(canvas_);
+  if (!overlay_) return pixels_.Present(canvas_);
+  // Only the frame holds the overlay, never the picture.
+  overlay_->Frame(MonotonicNanos(), PumpsSoFar());
+  overlay_->Draw(canvas_);
+  const bool presented = pixels_.Present(canvas_);
+  overlay_->Restore(canvas_);
+  return presented;
 }
 
 int64_t SdlPlatform::PumpsSoFar() const {
   return stats_.Pumps() + (pumps_in_batch_ - canvas_.PumpsLeft());
 }
 
-void SdlPlatform::SceneStarting(int16_t /*number*/, std::string_view name) {
+void SdlPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), PumpsSoFar());
+  if (overlay_) overlay_->SceneStarting(name);
+  // screne has drawn the scene's number: the generator's next draw is the
+  // procedure's first.
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneStarting(number, name, random_.GetState(), units.WidthPixels(), units.HeightPixels(),
+                        canvas_.Dot(), PumpsSoFar());
+  }
 }
 
-void SdlPlatform::SceneEnded() { stats_.SceneEnded(MonotonicNanos(), PumpsSoFar()); }
+void SdlPlatform::SceneEnded() {
+  stats_.SceneEnded(MonotonicNanos(), PumpsSoFar());
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(), PumpsSoFar());
+  }
+}
 
 void SdlPlatform::UnloadAndExit() {
   SceneEnded();

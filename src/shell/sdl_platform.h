@@ -3,18 +3,25 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "attractors/canvas.h"
 #include "attractors/random_generators.h"
 #include "attractors/surface_units.h"
+#include "fps_overlay.h"
 #include "frm1.h"
+#include "pacer.h"
+#include "scene_log_writer.h"
+#include "sdl_clock.h"
 #include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
 #include "sdl_show_stats.h"
 #include "sdl_window.h"
 #include "sdl_window_pixels.h"
+#include "show_options.h"
 #include "show_target.h"
+#include "show_timer.h"
 
 namespace shell {
 
@@ -23,11 +30,12 @@ namespace shell {
 // the display's rate (or more slowly, where presenting costs more); the
 // window's events and the 10-second timer are serviced when the canvas's
 // countdown of pumps runs out, all on the one thread.
-class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
+class SdlPlatform final : public attractors::CanvasHost, public WindowHost, private PaceHost {
  public:
   using ShowCanvas = attractors::WindowCanvas;
 
-  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
+  SdlPlatform(const ShowWindows& windows, const ShowTarget& target, PresentPath present,
+              const ShowSettings& settings);
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -37,7 +45,11 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   // The window whose handlers the events go to; before any event.
   void Attach(ShowFrm1& frm) { frm_ = &frm; }
 
-  // Timer1 starts counting: a tick every 10 s from now, never restarted.
+  // Where a line goes as each scene starts and ends; none unless given.
+  void LogScenesTo(SceneLog& log) { log_ = &log; }
+
+  // Timer1 starts counting: a tick every period (10 s unless set) from now,
+  // never restarted.
   void StartTimer();
 
   // Shows the window and runs its events until the focus arrives. A bare X
@@ -64,13 +76,23 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   using Nanos = int64_t;
 
   void ServiceSchedule();
+  // ---- PaceHost ----
+  int64_t Now() override { return MonotonicNanos(); }
+  bool Service(Nanos now) override;
+  void PresentOnSchedule(Nanos now) override;
+  void PresentFrame(Nanos now) override;
+  void Sleep(Nanos longest) override;
+
   void PollEvents();
   void Dispatch(const SDL_Event& event);
   void DispatchCoverEvent(const SDL_WindowEvent& event);
   void CheckXErrors();
   // True when a frame was put to the window.
   bool Present();
-  void PresentOnSchedule(Nanos now);
+  // Presents, measuring what it cost, and schedules the next frame.
+  void PresentMeasured();
+  // A present now would hold up the timer's tick.
+  bool HoldsUpTick(Nanos now) const;
   void AdoptWindowSize();
   // Every pump so far, the running countdown's included.
   int64_t PumpsSoFar() const;
@@ -80,15 +102,19 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   CoverWindows covers_;
   ShowTarget target_;
   ShowFrm1* frm_ = nullptr;
+  SceneLog* log_ = nullptr;
   attractors::Xoshiro256 random_;
+  std::optional<uint64_t> seed_;
 
   ShowCanvas canvas_;
   WindowPixels pixels_;
 
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
-  Nanos timer_deadline_ = 0;
+  ShowTimer timer_;
+  Pacer pacer_;
   Nanos next_poll_ = 0;
   Nanos next_present_ = 0;
+  Nanos last_present_end_ = 0;
   Nanos frame_period_ = 0;
   Nanos present_cost_ = 0;  // smoothed over the last few frames
 
@@ -96,6 +122,7 @@ class SdlPlatform final : public attractors::CanvasHost, public WindowHost {
   bool focus_arrived_ = false;
 
   ShowStats stats_;
+  std::optional<FpsOverlay> overlay_;
 };
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "sdl_show_stats.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,6 +44,11 @@ void ShowStats::SceneEnded(int64_t now, int64_t pumps) {
 void ShowStats::PrintIfAsked(int64_t now) const {
   if (!asked_) return;
   const double seconds = static_cast<double>(now - started_) * 1e-9;
+  // The process's own time on the processor, the X server's not counted.
+  rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   const auto mean_us = [](const Spans& s) {
     return s.count == 0 ? 0.0 : static_cast<double>(s.total) / static_cast<double>(s.count) * 1e-3;
   };
@@ -49,14 +56,16 @@ void ShowStats::PrintIfAsked(int64_t now) const {
       stderr,
       "attractor-show: %lld points in %.2f s (%.1f M points/s); %lld frames presented, "
       "%.0f us mean, %.0f us longest; %lld polls, %.1f us mean, %.0f us longest; %lld "
-      "ticks, %.1f us late at most; frames through the %s; first scene %.0f ms after start\n",
+      "ticks, %.1f us late at most; frames through the %s; first scene %.0f ms after start; "
+      "%.2f s of CPU time (%.1f%% of a core)\n",
       static_cast<long long>(pumps_), seconds,
       seconds > 0 ? static_cast<double>(pumps_) / seconds * 1e-6 : 0.0,
       static_cast<long long>(presents_.count), mean_us(presents_),
       static_cast<double>(presents_.longest) * 1e-3, static_cast<long long>(polls_.count),
       mean_us(polls_), static_cast<double>(polls_.longest) * 1e-3,
       static_cast<long long>(ticks_.count), static_cast<double>(ticks_.longest) * 1e-3,
-      present_path_, first_scene_ < 0 ? 0.0 : static_cast<double>(first_scene_) * 1e-6);
+      present_path_, first_scene_ < 0 ? 0.0 : static_cast<double>(first_scene_) * 1e-6, cpu,
+      seconds > 0 ? cpu / seconds * 100 : 0.0);
 }
 
 }  // namespace shell

@@ -11,8 +11,8 @@ namespace shell {
 // ATTRACTOR_SHOW_STATS set: a line at the end of every scene (its points, its
 // length, its frames and the time spent presenting them), and at the end of
 // the show points a second, the time spent presenting frames and polling the
-// window system, how late the timer's ticks were acted on, and the way frames
-// reach the window.
+// window system, how late the timer's ticks were acted on, the way frames
+// reach the window, and the processor time the show took.
 class ShowStats {
  public:
   void Start(int64_t now);

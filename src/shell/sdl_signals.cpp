@@ -1,5 +1,7 @@
 #include "sdl_signals.h"
 
+#include <poll.h>
+
 #include <csignal>
 #include <initializer_list>
 
@@ -12,6 +14,8 @@ volatile std::sig_atomic_t next_scene_signal = 0;
 
 extern "C" void NoteStopSignal(int) { stop_signal = 1; }
 extern "C" void NoteNextSceneSignal(int) { next_scene_signal = 1; }
+
+constexpr int kShowSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
 
 void Install(int signal_number, void (*handler)(int)) {
   struct sigaction action = {};
@@ -26,9 +30,10 @@ void Install(int signal_number, void (*handler)(int)) {
 void InstallStopSignalHandlers() {
   // A closed terminal or an ending session (SIGHUP) ends the show as cleanly
   // as SIGTERM does.
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) Install(signal_number, NoteStopSignal);
-  // xsecurelock's reset.
-  Install(SIGUSR1, NoteNextSceneSignal);
+  for (int signal_number : kShowSignals) {
+    // xsecurelock's reset is SIGUSR1.
+    Install(signal_number, signal_number == SIGUSR1 ? NoteNextSceneSignal : NoteStopSignal);
+  }
   // A display connection that breaks is reported by Xlib, not by a signal.
   Install(SIGPIPE, SIG_IGN);
 }
@@ -39,6 +44,25 @@ bool TakeNextSceneSignal() {
   if (next_scene_signal == 0) return false;
   next_scene_signal = 0;
   return true;
+}
+
+bool WaitForInputOrSignal(int fd, int64_t timeout) {
+  // The signals are held back from the look at the flags until the sleep
+  // itself lets them in: one that comes in between ends the sleep at once.
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (int signal_number : kShowSignals) sigaddset(&held, signal_number);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  int ready = 0;
+  if (stop_signal == 0 && next_scene_signal == 0) {
+    pollfd input = {fd, POLLIN, 0};
+    const timespec span = {static_cast<time_t>(timeout / 1'000'000'000),
+                           static_cast<long>(timeout % 1'000'000'000)};
+    ready = ppoll(&input, 1, &span, &before);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ready > 0;
 }
 
 }  // namespace shell

@@ -1,8 +1,12 @@
 #include "show_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 
+#include "attractors/canvas.h"
+#include "attractors/scenes.h"
 #include "common/option_table.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
@@ -43,6 +47,72 @@ std::optional<uint32_t> ParseWindowId(std::string_view text) {
 
 constexpr const char* kNotAWindowId = "is not a window id (a decimal or 0x hex number, not 0)";
 
+// A whole number in decimal digits alone (no sign, blank or base prefix),
+// from `least` to `most`.
+template <class T>
+bool ParseWhole(std::string_view text, T least, T most, T& out) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  T value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+template <class T>
+std::string NotInRange(T least, T most) {
+  return "is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+}
+
+// The scene of that name in any case ("hop3", "HOP3"; no two names differ in
+// case alone); nullptr when there is none.
+const attractors::Scene* SceneNamed(std::string_view name) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (const attractors::Scene& scene : attractors::SceneTable()) {
+    if (std::equal(scene.name.begin(), scene.name.end(), name.begin(), name.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return &scene;
+    }
+  }
+  return nullptr;
+}
+
+// Enough entries for any weighting of the scenes, and few enough that
+// screne's choice of an entry stays within the 16-bit conversion.
+constexpr size_t kLongestSceneList = 1000;
+
+// Scene names (in any case) or numbers, comma-separated.
+std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) {
+  const std::string range = " (scene names or numbers from 1 to " +
+                            std::to_string(attractors::kSceneCount) + ", comma-separated)";
+  std::vector<int16_t> chosen;
+  for (;;) {
+    if (chosen.size() == kLongestSceneList) {
+      return "has more than " + std::to_string(kLongestSceneList) + " entries" + range;
+    }
+    const size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    int number = 0;
+    const attractors::Scene* scene = ParseWhole(item, 1, attractors::kSceneCount, number)
+                                         ? attractors::FindScene(number)
+                                         : SceneNamed(item);
+    if (scene == nullptr) {
+      if (item.empty()) return "has an empty entry" + range;
+      return "has " + cli::Quoted(item) + ", which is no scene" + range;
+    }
+    chosen.push_back(scene->number);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  scenes = std::move(chosen);
+  return "";
+}
+
 constexpr cli::OptionRow<Given> kTable[] = {
     {"help", "", "print this text and end",
      [](std::string_view, Given& g) {
@@ -67,6 +137,47 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"window", "", "show in a normal 800x600 window, to try the show out",
      [](std::string_view, Given& g) {
        g.window = true;
+       return std::string();
+     }},
+    {"pace", "N", "at most N points a second, 1000 to 100000000",
+     [](std::string_view value, Given& g) {
+       return ParseWhole(value, kSlowestPace, kFastestPace, g.options.settings.pace)
+                  ? std::string()
+                  : NotInRange(kSlowestPace, kFastestPace);
+     }},
+    {"seconds", "S", "each attractor for S seconds, 1 to 3600 (default 10)",
+     [](std::string_view value, Given& g) {
+       return ParseWhole(value, 1, kLongestSeconds, g.options.settings.seconds)
+                  ? std::string()
+                  : NotInRange(1, kLongestSeconds);
+     }},
+    {"scenes", "LIST", "only these scenes: names or numbers, comma-separated",
+     [](std::string_view value, Given& g) {
+       return ParseSceneList(value, g.options.settings.scenes);
+     }},
+    {"fps", "", "frames and points a second and the scene's name, top left",
+     [](std::string_view, Given& g) {
+       g.options.settings.fps = true;
+       return std::string();
+     }},
+    {"dot", "N", "each point an N x N block of pixels, 1 to 8 (default 1)",
+     [](std::string_view value, Given& g) {
+       constexpr int kLargest = attractors::WindowCanvas::kLargestDot;
+       return ParseWhole(value, 1, kLargest, g.options.settings.dot) ? std::string()
+                                                                     : NotInRange(1, kLargest);
+     }},
+    {"seed", "N", "seed the generator with N, 0 to 18446744073709551615",
+     [](std::string_view value, Given& g) {
+       constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
+       uint64_t seed = 0;
+       if (!ParseWhole<uint64_t>(value, 0, kMost, seed)) return NotInRange<uint64_t>(0, kMost);
+       g.options.settings.seed = seed;
+       return std::string();
+     }},
+    {"log", "FILE", "a line in FILE as each scene starts and ends (- for stderr)",
+     [](std::string_view value, Given& g) {
+       if (value.empty()) return std::string("is not a file name (a path, or - for stderr)");
+       g.options.settings.log = std::string(value);
        return std::string();
      }},
 };
@@ -95,6 +206,12 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
 
 }  // namespace
 
+std::vector<int16_t> AllSceneNumbers() {
+  std::vector<int16_t> numbers;
+  for (const attractors::Scene& scene : attractors::SceneTable()) numbers.push_back(scene.number);
+  return numbers;
+}
+
 ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xscreensaver_window) {
   Given given;
   ShowParse result;
@@ -107,7 +224,7 @@ ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xsc
 }
 
 std::string ShowUsage() {
-  return "Usage: attractor-show [--window | --root | --window-id ID]\n"
+  return "Usage: attractor-show [--window | --root | --window-id ID] [OPTION...]\n"
          "\n"
          "Strange attractors drawn one point at a time on black, a new one every\n"
          "10 seconds. With no options the show covers every monitor until Escape,\n"
@@ -115,10 +232,18 @@ std::string ShowUsage() {
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"
-         "Each option may also be written with one dash (-root, -window-id ID).\n"
+         "Each option may also be written with one dash (-root, -window-id ID), and\n"
+         "a value after the option or after '=' (-pace 50000, --pace=50000).\n"
          "In a window of another program (--root, --window-id) only that program\n"
          "ends the show: SIGTERM, SIGINT or SIGHUP end it, SIGUSR1 starts the next\n"
-         "scene, and it ends when the window goes away.\n";
+         "scene, and it ends when the window goes away.\n"
+         "\n"
+         "Unpaced, the show draws as fast as the machine can. A scene listed twice\n"
+         "in --scenes is chosen twice as often. With --seed the first scene is\n"
+         "the same every time (the later ones depend on how far each scene got).\n"
+         "--log adds to the end of FILE, one line as each scene starts and one as\n"
+         "it ends; attractor-still turns an end line back into the scene's\n"
+         "picture at any size (see its --help).\n";
 }
 
 std::string ShowVersion() { return std::string("attractor-show ") + ATTRACTOR_SHOW_VERSION + "\n"; }

@@ -3,6 +3,7 @@
 // The command line of attractor-show, read once into one ShowOptions.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,36 @@ enum class TargetKind {
   kRootWindow,  // the screen's root window (--root alone)
 };
 
+// Every scene number, 1 to 31, in order: what screne chooses among unless
+// told otherwise.
+std::vector<int16_t> AllSceneNumbers();
+
+// The show's settings; with no options, the show as it always was.
+struct ShowSettings {
+  int64_t pace = 0;  // at most this many points a second; 0: as fast as the machine
+  int seconds = 10;  // the timer's period
+  // The scene numbers screne chooses among, one draw picking uniformly among
+  // the entries (a number listed twice is chosen twice as often).
+  std::vector<int16_t> scenes = AllSceneNumbers();
+  bool fps = false;                // the frame-rate overlay
+  int dot = 1;                     // each point a dot x dot block of pixels
+  std::optional<uint64_t> seed;    // the generator's seed; otherwise the clock's
+  std::optional<std::string> log;  // the scene log's path; "-" for stderr
+
+  bool operator==(const ShowSettings&) const = default;
+};
+
 struct ShowOptions {
   ShowAction action = ShowAction::kShow;
   TargetKind target = TargetKind::kFullScreen;
   uint32_t host_window = 0;  // the X11 window id, for kHostWindow
+  ShowSettings settings;
 };
+
+// The settings' ranges.
+inline constexpr int64_t kSlowestPace = 1'000;
+inline constexpr int64_t kFastestPace = 100'000'000;
+inline constexpr int kLongestSeconds = 3600;
 
 // Exit status of a bad command line.
 inline constexpr int kStatusBadCommandLine = 2;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 
+#include "sdl_signals.h"
+
 namespace shell {
 
 namespace {
@@ -166,6 +168,17 @@ void AskFullScreenOnMap(SDL_Window* window) {
                          XInternAtom(display, "_NET_WM_STATE_ABOVE", False)};
   XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+}
+
+XInputWait WaitForXInput(SDL_Window* window, int64_t timeout) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return XInputWait::kNotX11;
+  // Events read already (during a reply, say) are in the queues and would not
+  // wake the sleep; the requests made so far go out before it.
+  if (XPending(display) > 0) return XInputWait::kEvents;
+  return WaitForInputOrSignal(ConnectionNumber(display), timeout) ? XInputWait::kEvents
+                                                                  : XInputWait::kNothing;
 }
 
 }  // namespace shell

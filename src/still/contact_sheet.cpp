@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "bitmap_font.h"
+#include "common/bitmap_font.h"
 
 namespace still {
 
@@ -66,11 +66,12 @@ Picture ContactSheet(const std::vector<SheetEntry>& entries, const SheetLayout& 
         std::fill_n(row, l.tile_width, 0);
       }
     }
-    const int text_height = kGlyphHeight * l.font_scale;
+    const int text_height = common::kGlyphHeight * l.font_scale;
     const int text_top = top + l.tile_height + std::max(0, (l.label_height - text_height) / 2 + 1);
     const int text_left =
-        left + std::max(0, (l.tile_width - TextWidth(entries[i].label, l.font_scale)) / 2);
-    DrawText(sheet, text_left, text_top, entries[i].label, l.font_scale, kSheetLabelColour);
+        left + std::max(0, (l.tile_width - common::TextWidth(entries[i].label, l.font_scale)) / 2);
+    common::DrawText(RowsOf(sheet), text_left, text_top, entries[i].label, l.font_scale,
+                     kSheetLabelColour);
   }
   return sheet;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/bitmap_font.h"
+
 namespace still {
 
 // A surface in pixels: one palette index a pixel, 0 (black) as background.
@@ -14,5 +16,10 @@ struct Picture {
   int height;
   std::vector<uint8_t> pixels;  // row by row
 };
+
+// The picture's pixels, for drawing text into.
+inline common::PixelRows<uint8_t> RowsOf(Picture& picture) {
+  return {picture.pixels.data(), picture.width, picture.width, picture.height};
+}
 
 }  // namespace still

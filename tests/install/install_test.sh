@@ -27,7 +27,9 @@ saver_link_target=../../bin/attractor-show
 
 # The show's command-line options. The settings dialog may pass only these,
 # and the manual page describes each. Add an option here when the show gets it.
-show_options=(--root --window-id --window --help --version)
+# The settings among them each have a control of their own in the dialog.
+show_settings=(--pace --seconds --scenes --fps --dot --seed --log)
+show_options=(--root --window-id --window --help --version "${show_settings[@]}")
 
 fail() {
   echo "FAIL: $*" >&2
@@ -131,6 +133,10 @@ case_xml() {
     [[ " ${show_options[*]} " == *" $option "* ]] ||
       fail "the XML passes $option, which is not an option of the show"
   done <<<"$args"
+  local setting
+  for setting in "${show_settings[@]}"; do
+    grep -qE "^$setting( |$)" <<<"$args" || fail "no control of the XML passes $setting"
+  done
 }
 
 case_desktop() {

@@ -113,6 +113,83 @@ TEST_F(Frm1Test, ScreneDrawsSceneNumbersOneToThirtyOne) {
   }
 }
 
+// At the edges of the 31 equal parts of [0, 1): every scene's first and last
+// draws, and those just outside.
+std::vector<float> DrawsAtTheEdges(int parts) {
+  std::vector<float> draws = {0.0f, std::nextafter(1.0f, 0.0f)};
+  for (int k = 1; k < parts; ++k) {
+    const float edge = static_cast<float>(k) / static_cast<float>(parts);
+    draws.push_back(std::nextafter(edge, 0.0f));
+    draws.push_back(edge);
+    draws.push_back(std::nextafter(edge, 1.0f));
+  }
+  return draws;
+}
+
+TEST_F(Frm1Test, EveryScenesInOrderChoosesAsWithoutAList) {
+  // The whole list, given as the show's default: the scene of each draw is
+  // floor(rnd*31) + 1, as without a list.
+  std::vector<int16_t> all;
+  for (int16_t n = 1; n <= 31; ++n) all.push_back(n);
+  for (const bool listed : {false, true}) {
+    Frm1 frm(platform, host, kRecordingTable);
+    if (listed) frm.ChooseAmong(all);
+    for (const float draw : DrawsAtTheEdges(31)) {
+      log.entries.clear();
+      platform.QueueDraw(draw);
+      frm.screne();
+      ASSERT_EQ(log.entries.size(), 1u);
+      EXPECT_EQ(log.entries[0].number, static_cast<int>(std::floor(double{draw} * 31)) + 1)
+          << "draw " << draw << (listed ? ", listed" : "");
+    }
+  }
+}
+
+TEST_F(Frm1Test, ScreneChoosesUniformlyAmongTheListedScenesWithOneDraw) {
+  struct Case {
+    std::vector<int16_t> list;
+    std::vector<std::pair<float, int>> draws;  // draw, scene
+  };
+  const Case cases[] = {
+      // One scene: every draw is that scene.
+      {{7}, {{0.0f, 7}, {0.5f, 7}, {std::nextafter(1.0f, 0.0f), 7}}},
+      // Three entries, a third of [0, 1) each, in the list's order.
+      {{16, 5, 31},
+       {{0.0f, 16},
+        {std::nextafter(1.0f / 3, 0.0f), 16},
+        {0.34f, 5},
+        {0.66f, 5},
+        {0.67f, 31},
+        {std::nextafter(1.0f, 0.0f), 31}}},
+      // A scene listed twice holds two parts.
+      {{16, 16, 1, 2}, {{0.1f, 16}, {0.3f, 16}, {0.5f, 1}, {0.76f, 2}}},
+  };
+  for (const Case& c : cases) {
+    Frm1 frm(platform, host, kRecordingTable);
+    frm.ChooseAmong(c.list);
+    for (const auto& [draw, scene] : c.draws) {
+      log.entries.clear();
+      const int64_t draws_before = platform.DrawsTaken();
+      const int64_t clears = platform.Clears();
+      platform.QueueDraw(draw);
+      frm.screne();
+      ASSERT_EQ(log.entries.size(), 1u);
+      EXPECT_EQ(log.entries[0].number, scene) << "draw " << draw;
+      EXPECT_EQ(platform.DrawsTaken(), draws_before + 1) << "one draw chooses the scene";
+      EXPECT_EQ(log.entries[0].clears, clears + 1) << "the surface is cleared before the scene";
+    }
+  }
+}
+
+TEST_F(Frm1Test, AnEmptyListLeavesTheChoiceAsItWas) {
+  recording.ChooseAmong({9});
+  recording.ChooseAmong({});
+  platform.QueueDraw(0.9f);
+  recording.screne();
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].number, 9);
+}
+
 TEST_F(Frm1Test, ScreneReturnsAtOnceWhenTimeUp) {
   recording.State().TimeUp = 1;
   recording.screne();

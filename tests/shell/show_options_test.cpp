@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "attractors/scenes.h"
 #include "shell/show_target.h"
 
 namespace shell {
@@ -153,6 +155,209 @@ const BadLine kBadLines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));
 
+// The settings: each option's good values in each spelling, and what the
+// show is told.
+struct SettingLine {
+  std::vector<std::string> args;
+  void (*expect)(ShowSettings&);  // the defaults changed as the line says
+};
+
+void PrintTo(const SettingLine& c, std::ostream* out) {
+  for (const std::string& a : c.args) *out << a << ' ';
+}
+
+class SettingLineTest : public ::testing::TestWithParam<SettingLine> {};
+
+TEST_P(SettingLineTest, TellsTheShow) {
+  const SettingLine& c = GetParam();
+  const ShowParse parsed = ParseShowOptions(c.args, nullptr);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ShowSettings expected;
+  c.expect(expected);
+  EXPECT_TRUE(parsed.options.settings == expected);
+  EXPECT_EQ(parsed.options.settings.pace, expected.pace);
+  EXPECT_EQ(parsed.options.settings.seconds, expected.seconds);
+  EXPECT_EQ(parsed.options.settings.scenes, expected.scenes);
+  EXPECT_EQ(parsed.options.settings.seed, expected.seed);
+  EXPECT_EQ(parsed.options.settings.log, expected.log);
+}
+
+const SettingLine kSettingLines[] = {
+    // Nothing given: as fast as the machine, 10 s, every scene, no overlay,
+    // single pixels, the clock's seed, no log.
+    {{},
+     [](ShowSettings& s) {
+       EXPECT_EQ(s.pace, 0);
+       EXPECT_EQ(s.seconds, 10);
+       ASSERT_EQ(s.scenes.size(), 31u);
+       for (int i = 0; i < 31; ++i) EXPECT_EQ(s.scenes[i], i + 1);
+       EXPECT_FALSE(s.fps);
+       EXPECT_EQ(s.dot, 1);
+       EXPECT_FALSE(s.seed.has_value());
+       EXPECT_FALSE(s.log.has_value());
+     }},
+    {{"--pace", "1000"}, [](ShowSettings& s) { s.pace = 1000; }},
+    {{"--pace=100000000"}, [](ShowSettings& s) { s.pace = 100'000'000; }},
+    {{"-pace", "0050000"}, [](ShowSettings& s) { s.pace = 50'000; }},
+    {{"-pace=1234567"}, [](ShowSettings& s) { s.pace = 1'234'567; }},
+    {{"--seconds", "1"}, [](ShowSettings& s) { s.seconds = 1; }},
+    {{"-seconds=3600"}, [](ShowSettings& s) { s.seconds = 3600; }},
+    {{"--dot", "1"}, [](ShowSettings& s) { s.dot = 1; }},
+    {{"--dot=8"}, [](ShowSettings& s) { s.dot = 8; }},
+    {{"-dot", "3"}, [](ShowSettings& s) { s.dot = 3; }},
+    {{"--fps"}, [](ShowSettings& s) { s.fps = true; }},
+    {{"-fps"}, [](ShowSettings& s) { s.fps = true; }},
+    {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
+    {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
+    {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},
+    {{"--log", "scenes.log"}, [](ShowSettings& s) { s.log = "scenes.log"; }},
+    {{"--log", "-"}, [](ShowSettings& s) { s.log = "-"; }},
+    {{"-log=/tmp/a b"}, [](ShowSettings& s) { s.log = "/tmp/a b"; }},
+    // Scenes by name in any case or by number, in the order given; a scene
+    // given twice is kept twice.
+    {{"--scenes", "Hop3"}, [](ShowSettings& s) { s.scenes = {16}; }},
+    {{"--scenes=hop3,LORENZ2,e8a,31,1"},
+     [](ShowSettings& s) {
+       s.scenes = {16, 27, 12, 31, 1};
+     }},
+    {{"-scenes", "tp8,Tp8,25"},
+     [](ShowSettings& s) {
+       s.scenes = {25, 25, 25};
+     }},
+    {{"--scenes", "07"}, [](ShowSettings& s) { s.scenes = {7}; }},
+    // Settings go with every target.
+    {{"--root", "--pace", "5000", "--fps", "--dot", "2"},
+     [](ShowSettings& s) {
+       s.pace = 5000;
+       s.fps = true;
+       s.dot = 2;
+     }},
+    {{"--window", "--seconds", "2", "--scenes", "Comet", "--seed", "7", "--log", "x"},
+     [](ShowSettings& s) {
+       s.seconds = 2;
+       s.scenes = {1};
+       s.seed = 7;
+       s.log = "x";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, SettingLineTest, ::testing::ValuesIn(kSettingLines));
+
+// Each setting's bad values: one line naming the option and what it takes.
+const BadLine kBadSettingLines[] = {
+    {{"--pace", "999"},
+     nullptr,
+     "--pace '999' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"--pace=100000001"},
+     nullptr,
+     "--pace '100000001' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"-pace", "-5000"},
+     nullptr,
+     "-pace '-5000' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"--pace", "+5000"},
+     nullptr,
+     "--pace '+5000' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"--pace", "5e4"},
+     nullptr,
+     "--pace '5e4' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"--pace", "99999999999999999999999"},
+     nullptr,
+     "--pace '99999999999999999999999' is not a whole number from 1000 to 100000000 (see "
+     "--help)"},
+    {{"--pace="}, nullptr, "--pace '' is not a whole number from 1000 to 100000000 (see --help)"},
+    {{"--pace"}, nullptr, "--pace needs a value (see --help)"},
+    {{"--seconds", "0"},
+     nullptr,
+     "--seconds '0' is not a whole number from 1 to 3600 (see --help)"},
+    {{"--seconds", "3601"},
+     nullptr,
+     "--seconds '3601' is not a whole number from 1 to 3600 (see --help)"},
+    {{"--seconds", "1.5"},
+     nullptr,
+     "--seconds '1.5' is not a whole number from 1 to 3600 (see --help)"},
+    {{"--seconds", " 5"},
+     nullptr,
+     "--seconds ' 5' is not a whole number from 1 to 3600 (see --help)"},
+    {{"--dot", "0"}, nullptr, "--dot '0' is not a whole number from 1 to 8 (see --help)"},
+    {{"-dot=9"}, nullptr, "-dot '9' is not a whole number from 1 to 8 (see --help)"},
+    {{"--seed", "18446744073709551616"},
+     nullptr,
+     "--seed '18446744073709551616' is not a whole number from 0 to 18446744073709551615 (see "
+     "--help)"},
+    {{"--seed", "-1"},
+     nullptr,
+     "--seed '-1' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+    {{"--seed", "0x10"},
+     nullptr,
+     "--seed '0x10' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+    {{"--fps=1"}, nullptr, "--fps takes no value (see --help)"},
+    {{"--fps", "--fps"}, nullptr, "--fps given twice (see --help)"},
+    {{"--pace", "5000", "--pace", "6000"}, nullptr, "--pace given twice (see --help)"},
+    {{"--log="}, nullptr, "--log '' is not a file name (a path, or - for stderr) (see --help)"},
+    {{"--scenes", "Hop6"},
+     nullptr,
+     "--scenes 'Hop6' has 'Hop6', which is no scene (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes", "Hop3,32"},
+     nullptr,
+     "--scenes 'Hop3,32' has '32', which is no scene (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes", "0"},
+     nullptr,
+     "--scenes '0' has '0', which is no scene (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes", "Hop3, E1"},
+     nullptr,
+     "--scenes 'Hop3, E1' has ' E1', which is no scene (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes", "Hop3,,E1"},
+     nullptr,
+     "--scenes 'Hop3,,E1' has an empty entry (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes", "Hop3,"},
+     nullptr,
+     "--scenes 'Hop3,' has an empty entry (scene names or numbers from 1 to 31, "
+     "comma-separated) (see --help)"},
+    {{"--scenes="},
+     nullptr,
+     "--scenes '' has an empty entry (scene names or numbers from 1 to 31, comma-separated) (see "
+     "--help)"},
+    {{"-s", "5"}, nullptr, "ambiguous option '-s': -scenes, -seconds or -seed? (see --help)"},
+    // A bad setting is found before the target is looked at.
+    {{"--window", "--root", "--dot", "10"},
+     nullptr,
+     "--dot '10' is not a whole number from 1 to 8 (see --help)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, BadLineTest, ::testing::ValuesIn(kBadSettingLines));
+
+TEST(ShowOptionsTest, EverySceneIsNamedInAnyCase) {
+  for (const attractors::Scene& scene : attractors::SceneTable()) {
+    std::string lower(scene.name);
+    std::string upper(scene.name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const ShowParse parsed = ParseShowOptions(
+        {"--scenes", lower + "," + upper + "," + std::string(scene.name)}, nullptr);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.settings.scenes, std::vector<int16_t>(3, scene.number)) << scene.name;
+  }
+}
+
+TEST(ShowOptionsTest, ASceneListHasAtMostAThousandEntries) {
+  std::string list = "1";
+  for (int i = 1; i < 1000; ++i) list += ",Hop3";
+  const ShowParse longest = ParseShowOptions({"--scenes", list}, nullptr);
+  ASSERT_TRUE(longest.ok()) << longest.error.substr(0, 200);
+  EXPECT_EQ(longest.options.settings.scenes.size(), 1000u);
+  const ShowParse longer = ParseShowOptions({"--scenes", list + ",2"}, nullptr);
+  EXPECT_TRUE(longer.error.starts_with("--scenes '1,Hop3,Hop3,")) << longer.error.substr(0, 200);
+  EXPECT_TRUE(longer.error.ends_with(
+      ",2' has more than 1000 entries (scene names or numbers from 1 to 31, comma-separated) (see "
+      "--help)"))
+      << longer.error.substr(longer.error.size() - 200);
+}
+
 // getopt keeps its state in globals: a fault must not leak into the next read.
 TEST(ShowOptionsTest, EachReadStartsAfresh) {
   EXPECT_FALSE(ParseShowOptions({"--root", "-x"}, nullptr).ok());
@@ -163,7 +368,9 @@ TEST(ShowOptionsTest, EachReadStartsAfresh) {
 
 TEST(ShowOptionsTest, UsageNamesEveryOptionAndVersionItsNumber) {
   const std::string usage = ShowUsage();
-  for (const char* option : {"--help", "--version", "--root", "--window-id ID", "--window"}) {
+  for (const char* option :
+       {"--help", "--version", "--root", "--window-id ID", "--window", "--pace N", "--seconds S",
+        "--scenes LIST", "--fps", "--dot N", "--seed N", "--log FILE"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "stats_lines.h"
 #include "x_screen.h"
 #include "xvfb_server.h"
 
@@ -282,53 +283,6 @@ TEST_F(ShowWindowTest, PresentsThroughTheWindowSurface) {
       << show.Stderr();
 }
 
-// A stats line at the end of a scene, as the show prints it.
-struct SceneLine {
-  std::string name;
-  long long points = 0;
-  double seconds = 0;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The scene lines of `text`: each read back and written again in the exact
-// form "attractor-show: scene NAME: P points in S s, F frames, T ms
-// presenting" (S and T with one decimal), so a line that only looks alike
-// does not count.
-std::vector<SceneLine> SceneLines(const std::string& text) {
-  std::vector<SceneLine> found;
-  for (const std::string& line : Lines(text)) {
-    char name[64] = {};
-    long long points = 0;
-    long long frames = 0;
-    double seconds = 0;
-    double presenting = 0;
-    if (std::sscanf(line.c_str(),
-                    "attractor-show: scene %63[A-Za-z0-9]: %lld points in %lf s, %lld frames, "
-                    "%lf ms presenting",
-                    name, &points, &seconds, &frames, &presenting) != 5) {
-      continue;
-    }
-    char again[256];
-    std::snprintf(
-        again, sizeof again,
-        "attractor-show: scene %s: %lld points in %.1f s, %lld frames, %.1f ms presenting", name,
-        points, seconds, frames, presenting);
-    if (line == again) found.push_back({name, points, seconds});
-  }
-  return found;
-}
-
 TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
   ASSERT_NO_FATAL_FAILURE(StartOneShow({"ATTRACTOR_SHOW_STATS=1"}));
   // SIGUSR1 ends the running scene as the timer's tick does.
@@ -338,11 +292,11 @@ TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
   show_->Signal(SIGTERM);
   ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
   const std::string text = show_->Stderr();
-  const std::vector<SceneLine> scenes = SceneLines(text);
+  const std::vector<SceneStats> scenes = SceneLines(text);
   ASSERT_EQ(scenes.size(), 2u) << "one line for the scene SIGUSR1 ended, one for the scene "
                                   "running at the end; stderr: "
                                << text;
-  for (const SceneLine& scene : scenes) {
+  for (const SceneStats& scene : scenes) {
     bool known = false;
     for (const char* name :
          {"Comet", "Crown",   "Martin",   "Mira",    "LORENZ",   "E1",        "E2",     "E3",

@@ -3,13 +3,14 @@
 #include <array>
 #include <utility>
 
-namespace still {
+namespace common {
 
 namespace {
 
-constexpr std::array<std::pair<char, std::string_view>, 65> kGlyphs = {{
+constexpr std::array<std::pair<char, std::string_view>, 66> kGlyphs = {{
     {' ', ""},
     {'-', "..... ..... ..... ##### "},
+    {'/', "....# ...#. ...#. ..#.. .#... .#... #...."},
     {'0', ".###. #...# #..## #.#.# ##..# #...# .###."},
     {'1', "..#.. .##.. ..#.. ..#.. ..#.. ..#.. .###."},
     {'2', ".###. #...# ....# ...#. ..#.. .#... #####"},
@@ -89,24 +90,4 @@ int TextWidth(std::string_view text, int scale) {
   return (static_cast<int>(text.size()) * kGlyphAdvance - 1) * scale;
 }
 
-void DrawText(Picture& picture, int x, int y, std::string_view text, int scale, uint8_t colour) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const std::string_view rows = GlyphRows(text[i]);
-    const int left = x + static_cast<int>(i) * kGlyphAdvance * scale;
-    for (size_t at = 0; at < rows.size(); ++at) {
-      if (rows[at] != '#') continue;
-      const int row = static_cast<int>(at) / (kGlyphWidth + 1);
-      const int column = static_cast<int>(at) % (kGlyphWidth + 1);
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          const int px = left + column * scale + dx;
-          const int py = y + row * scale + dy;
-          if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
-          picture.pixels[static_cast<size_t>(py) * picture.width + px] = colour;
-        }
-      }
-    }
-  }
-}
-
-}  // namespace still
+}  // namespace common

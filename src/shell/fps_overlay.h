@@ -1,0 +1,62 @@
+#pragma once
+
+// --fps: the frames and points of the last second and the scene's name, in
+// the top-left corner. The text is drawn into the window's pixels just before
+// a frame is presented and the pixels under it are put back right after, so
+// the picture the engine draws never holds it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attractors/canvas.h"
+
+namespace shell {
+
+class FpsOverlay {
+ public:
+  static constexpr uint32_t kTextColour = 0xFFFFFF;  // bright white on black
+  static constexpr int64_t kUpdatePeriod = 1'000'000'000;
+
+  void SceneStarting(std::string_view name);
+  // A frame is about to be presented at `now`, `points` points into the show.
+  // The numbers are worked out again once a second.
+  void Frame(int64_t now, int64_t points);
+  const std::string& Text() const { return text_; }
+
+  // Draws the text on black into the canvas's pixels, keeping the pixels
+  // under it, and marks its tiles changed.
+  void Draw(attractors::WindowCanvas& canvas);
+  // Puts the kept pixels back and marks the tiles changed again, so the next
+  // frame shows the picture there should the overlay go.
+  void Restore(attractors::WindowCanvas& canvas);
+
+  // Where the overlay goes on a surface of that size, clipped to it; the
+  // text's scale grows with the surface.
+  struct Box {
+    int x;
+    int y;
+    int width;
+    int height;
+    int scale;
+  };
+  Box Place(int surface_width, int surface_height) const;
+
+ private:
+  void Compose();
+  static void MarkChanged(attractors::WindowCanvas& canvas, const Box& box);
+
+  std::string name_;
+  std::string numbers_;
+  std::string text_;
+  bool started_ = false;
+  int64_t since_ = 0;  // when the numbers' second began
+  int64_t frames_ = 0;
+  int64_t points_at_since_ = 0;
+
+  Box drawn_{0, 0, 0, 0, 1};
+  std::vector<uint32_t> under_;
+};
+
+}  // namespace shell

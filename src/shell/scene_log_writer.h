@@ -1,0 +1,54 @@
+#pragma once
+
+// The show's --log: a line as each scene starts and one as it ends, in the
+// words of common/scene_log.h, each written whole with one write(2) as it
+// happens, so that nothing waits in a buffer when the show ends at once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/scene_log.h"
+
+namespace shell {
+
+class SceneLog {
+ public:
+  SceneLog() = default;
+  SceneLog(const SceneLog&) = delete;
+  SceneLog& operator=(const SceneLog&) = delete;
+  ~SceneLog();
+
+  // Opens `path` ("-": standard error) to add lines at its end, creating it
+  // when missing. False, with `error` on one line, when it cannot be opened
+  // or is a directory. A FIFO without a reader is refused rather than waited
+  // for.
+  bool Open(const std::string& path, std::string& error);
+  bool Logging() const { return fd_ >= 0; }
+
+  // The scene of that number and name begins, the show's generator at
+  // `generator` (its next draw is the scene's first), `pumps` pumps into the
+  // show, on a surface of `width` x `height` pixels with points of `dot`.
+  void SceneStarting(int16_t number, std::string_view name,
+                     const std::array<uint64_t, 4>& generator, int width, int height, int dot,
+                     int64_t pumps);
+  // The running scene has ended, `pumps` pumps into the show; nothing when
+  // no scene is running.
+  void SceneEnded(int width, int height, int dot, int64_t pumps);
+
+ private:
+  // A write that fails ends the log, said once on standard error; the show
+  // goes on.
+  void Write(const common::SceneLogLine& line);
+  void Stop();
+
+  int fd_ = -1;
+  bool owned_ = false;
+  std::string name_;
+  bool running_ = false;
+  common::SceneLogLine scene_;
+  int64_t started_at_ = 0;  // pumps
+};
+
+}  // namespace shell

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// Timer1: a tick every period from the moment it starts, never restarted. The
+// pump asks it at every turn whether a tick is due.
+class ShowTimer {
+ public:
+  explicit ShowTimer(int64_t period) : period_(period > 0 ? period : 1) {}
+
+  void Start(int64_t now) { deadline_ = now + period_; }
+  int64_t Deadline() const { return deadline_; }
+  int64_t Period() const { return period_; }
+
+  // True once when a tick is due at `now`, with how late it comes. Ticks
+  // missed while the show was busy come as one, as a window timer's do; the
+  // deadlines stay on the grid of periods from Start.
+  bool TickDue(int64_t now, int64_t& lateness) {
+    if (now < deadline_) return false;
+    lateness = now - deadline_;
+    deadline_ += ((now - deadline_) / period_ + 1) * period_;
+    return true;
+  }
+
+ private:
+  int64_t period_;
+  int64_t deadline_ = 0;
+};
+
+}  // namespace shell

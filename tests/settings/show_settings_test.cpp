@@ -1,0 +1,280 @@
+// The show's settings at work under a private X server: the scenes chosen
+// and their length, the pace, the frame-rate overlay, the dot size, the seed
+// and the scene log.
+
+// GoogleTest before Xlib: Xlib's None and Bool macros break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/bitmap_font.h"
+#include "common/scene_log.h"
+#include "show_run.h"
+#include "stats_lines.h"
+#include "support/read_scene_log.h"
+#include "x_screen.h"
+#include "xvfb_server.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+class ShowSettingsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>();
+    std::string error;
+    if (!server_->Start(error)) server_error_ = error;
+    XSetErrorHandler(IgnoreXErrors);
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_error_.empty()) << server_error_;
+    char dir[] = "/tmp/show-settings-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    if (show_ && show_->Running()) {
+      show_->Signal(SIGTERM);
+      show_->WaitForExit(milliseconds(2000));
+    }
+    fs::remove_all(dir_);
+  }
+
+  Display* X() { return server_->Connection(); }
+
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    StartShow(show_, server_->DisplayName(), args, environment);
+  }
+
+  // Waits until the show has ended `count` scenes (its stats say so).
+  std::vector<SceneStats> AwaitScenes(size_t count, milliseconds limit) {
+    EXPECT_TRUE(WaitUntil([&] { return SceneLines(show_->Stderr()).size() >= count; }, limit))
+        << "fewer than " << count << " scenes ended within " << limit.count()
+        << " ms; stderr: " << show_->Stderr();
+    return SceneLines(show_->Stderr());
+  }
+
+  // The show's own window holds the focus.
+  void AwaitFocus() {
+    Window window = None;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          window = FindWindowOfProcess(X(), show_->Pid());
+          Window focus = None;
+          int revert = 0;
+          XGetInputFocus(X(), &focus, &revert);
+          return window != None && focus == window;
+        },
+        milliseconds(3000)))
+        << "the show's window did not take the focus within 3 s";
+  }
+
+  static std::unique_ptr<XvfbServer> server_;
+  static std::string server_error_;
+  std::unique_ptr<ChildProcess> show_;
+  fs::path dir_;
+};
+
+std::unique_ptr<XvfbServer> ShowSettingsTest::server_;
+std::string ShowSettingsTest::server_error_;
+
+TEST_F(ShowSettingsTest, ScenesAreChosenFromTheListAndLastTheirSeconds) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--seconds", "1", "--scenes", "hop3,E1", "--pace", "50000"},
+                                {"ATTRACTOR_SHOW_STATS=1"}));
+  const std::vector<SceneStats> scenes = AwaitScenes(4, milliseconds(8000));
+  ASSERT_GE(scenes.size(), 4u);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    EXPECT_TRUE(scenes[i].name == "Hop3" || scenes[i].name == "E1") << scenes[i].name;
+    // The first scene is shorter: the timer counts from the start.
+    if (i > 0) {
+      EXPECT_GE(scenes[i].seconds, 0.8) << "scene " << i;
+      EXPECT_LE(scenes[i].seconds, 1.5) << "scene " << i;
+    }
+  }
+}
+
+TEST_F(ShowSettingsTest, APacedShowDrawsItsPaceAndStillAnswersSignals) {
+  constexpr int64_t kPace = 3000;
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--pace", std::to_string(kPace), "--seconds", "2"}, {"ATTRACTOR_SHOW_STATS=1"}));
+  std::vector<SceneStats> scenes = AwaitScenes(2, milliseconds(8000));
+  ASSERT_GE(scenes.size(), 2u);
+  for (const SceneStats& s : scenes) {
+    // The length is printed to a tenth of a second; a frame's share more at
+    // most.
+    const double most = static_cast<double>(kPace) * (s.seconds + 0.05) + kPace / 60.0 + 1;
+    EXPECT_LE(static_cast<double>(s.points), most) << s.name << " in " << s.seconds << " s";
+    EXPECT_GE(static_cast<double>(s.points), kPace * (s.seconds - 0.05) / 2)
+        << s.name << " in " << s.seconds << " s: the show fell far behind its pace";
+  }
+  // SIGUSR1 ends the running scene at once, though the show sleeps most of
+  // the time.
+  const size_t ended = scenes.size();
+  const auto asked = std::chrono::steady_clock::now();
+  show_->Signal(SIGUSR1);
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() > ended; }, milliseconds(1000)))
+      << "SIGUSR1 did not end the scene within 1 s";
+  std::printf("SIGUSR1 to the scene's end: %lld ms\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - asked)
+                      .count()));
+  scenes = SceneLines(show_->Stderr());
+  EXPECT_LT(scenes[ended].seconds, 1.5) << "the scene ran on to its tick";
+  show_->Signal(SIGTERM);
+  const milliseconds took = ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+  std::printf("SIGTERM ended the paced show in %lld ms\n", static_cast<long long>(took.count()));
+}
+
+TEST_F(ShowSettingsTest, EscapeEndsAPacedShow) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--pace", "1000"}, {}));
+  ASSERT_NO_FATAL_FAILURE(AwaitFocus());
+  TapKey(X(), XK_space);
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(200))) << "a key other than Escape ended it";
+  TapKey(X(), XK_Escape);
+  const milliseconds took = ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "Escape");
+  std::printf("Escape ended the paced show in %lld ms\n", static_cast<long long>(took.count()));
+}
+
+TEST_F(ShowSettingsTest, TheFrameRateOverlayNamesTheSceneInTheTopLeftCorner) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--fps", "--scenes", "Hop3", "--pace", "20000"}, {}));
+  // The overlay: white text on black at (2, 2), 2 pixels of black around it,
+  // at scale 1 on 768 rows; the name first.
+  constexpr int kLeft = 4;
+  constexpr int kTop = 4;
+  const int name_width = common::TextWidth("Hop3", 1);
+  std::vector<uint32_t> name(static_cast<size_t>(name_width) * common::kGlyphHeight, 0u);
+  common::DrawText(
+      common::PixelRows<uint32_t>{name.data(), name_width, name_width, common::kGlyphHeight}, 0, 0,
+      "Hop3", 1, 0xFFFFFF);
+  const auto overlay_shown = [&] {
+    const Screenshot corner =
+        TakeScreenshot(X()).Crop(kLeft, kTop, name_width, common::kGlyphHeight);
+    return corner.pixels == name;
+  };
+  EXPECT_TRUE(WaitUntil(overlay_shown, milliseconds(3000)))
+      << "no 'Hop3' in the top-left corner within 3 s";
+  // After a second the numbers follow the name, in the same white on black.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Screenshot after = TakeScreenshot(X()).Crop(kLeft + name_width, kTop, 160, 9);
+        return after.CountOf(0xFFFFFF) > 100 &&
+               after.CountOf(0xFFFFFF) + after.CountOf(0) == 160 * 9;
+      },
+      milliseconds(3000)))
+      << "no frame rate beside the name";
+}
+
+TEST_F(ShowSettingsTest, ADotSizeDrawsEveryPointAsABlock) {
+  constexpr int kDot = 3;
+  StartShowUntilLit(
+      show_, server_->DisplayName(),
+      {"--dot", std::to_string(kDot), "--scenes", "LORENZ,ROSSLER,Hop1", "--pace", "200000"}, {},
+      [&] { return TakeScreenshot(X()).LitCount() > 200; });
+  ASSERT_FALSE(HasFatalFailure());
+  const Screenshot shot = TakeScreenshot(X());
+  const auto lit = [&](int x, int y) { return shot.pixels[y * shot.width + x] != 0; };
+  // Every lit pixel away from the edges lies in a lit square of kDot pixels.
+  int lit_pixels = 0;
+  int lone = 0;
+  for (int y = kDot; y < shot.height - kDot; ++y) {
+    for (int x = kDot; x < shot.width - kDot; ++x) {
+      if (!lit(x, y)) continue;
+      ++lit_pixels;
+      bool in_square = false;
+      for (int top = y - kDot + 1; top <= y && !in_square; ++top) {
+        for (int left = x - kDot + 1; left <= x && !in_square; ++left) {
+          bool all = true;
+          for (int dy = 0; dy < kDot && all; ++dy) {
+            for (int dx = 0; dx < kDot && all; ++dx) all = lit(left + dx, top + dy);
+          }
+          in_square = all;
+        }
+      }
+      lone += in_square ? 0 : 1;
+    }
+  }
+  EXPECT_GT(lit_pixels, 100);
+  EXPECT_EQ(lone, 0) << "lit pixels in no " << kDot << "x" << kDot << " square";
+}
+
+TEST_F(ShowSettingsTest, TheLogHasALineAsEachSceneStartsAndEnds) {
+  const fs::path log = dir_ / "scenes.log";
+  std::ofstream(log) << "end scene=1 name=Comet size=8x8 dot=1 generator=1,2,3,4 points=5\n";
+  ASSERT_NO_FATAL_FAILURE(Start({"--log", log.string(), "--seconds", "1", "--scenes", "TP8,Hop1",
+                                 "--dot", "2", "--pace", "20000"},
+                                {"ATTRACTOR_SHOW_STATS=1"}));
+  const std::vector<SceneStats> scenes = AwaitScenes(3, milliseconds(8000));
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+  const std::vector<common::SceneLogLine> lines = testing_support::ReadSceneLog(log);
+  // The earlier line stays; then a start and an end for every scene, the
+  // last one ended by the show's end.
+  ASSERT_GE(lines.size(), 1 + 2 * scenes.size());
+  EXPECT_EQ(lines[0].name, "Comet");
+  EXPECT_EQ(lines.size() % 2, 1u);
+  for (size_t i = 1; i + 1 < lines.size(); i += 2) {
+    const common::SceneLogLine& start = lines[i];
+    const common::SceneLogLine& end = lines[i + 1];
+    EXPECT_FALSE(start.ended) << "line " << i;
+    EXPECT_TRUE(end.ended) << "line " << i + 1;
+    EXPECT_TRUE(start.scene == 25 || start.scene == 14) << start.scene;
+    EXPECT_EQ(start.name, start.scene == 25 ? "TP8" : "Hop1");
+    EXPECT_EQ(end.scene, start.scene);
+    EXPECT_EQ(end.generator, start.generator);
+    EXPECT_EQ(end.width, 1024);
+    EXPECT_EQ(end.height, 768);
+    EXPECT_EQ(end.dot, 2);
+    EXPECT_GT(end.points, 0);
+    // The points are the stats' points of the same scene.
+    const size_t scene = (i - 1) / 2;
+    if (scene < scenes.size()) {
+      EXPECT_EQ(end.name, scenes[scene].name);
+      EXPECT_EQ(end.points, scenes[scene].points) << "scene " << scene;
+    }
+    if (i + 2 < lines.size()) {
+      EXPECT_NE(lines[i + 2].generator, start.generator);
+    }
+  }
+}
+
+TEST_F(ShowSettingsTest, ASeedGivesTheSameFirstSceneEveryTime) {
+  std::vector<common::SceneLogLine> firsts;
+  for (const char* seed : {"77", "77", "78"}) {
+    const fs::path log =
+        dir_ / (std::string("seed-") + seed + "-" + std::to_string(firsts.size()) + ".log");
+    ASSERT_NO_FATAL_FAILURE(Start({"--seed", seed, "--log", log.string(), "--pace", "1000"}, {}));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !testing_support::ReadSceneLog(log).empty(); }, milliseconds(3000)))
+        << "no log line within 3 s";
+    show_->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+    firsts.push_back(testing_support::ReadSceneLog(log).front());
+  }
+  EXPECT_EQ(firsts[0].scene, firsts[1].scene);
+  EXPECT_EQ(firsts[0].generator, firsts[1].generator);
+  EXPECT_NE(firsts[0].generator, firsts[2].generator) << "another seed, another show";
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,47 @@
+#!/bin/bash
+# What the show costs at a screen size and a pace: the show runs on a private
+# Xvfb of that size for SECONDS with a fixed seed, and its statistics' summary
+# (points a second, frames, time presenting, its processor time) is printed,
+# with the X server's processor time beside it. PACE "none" is the unpaced
+# show.
+#
+#   tools/measure_pace.sh BUILD/attractor-show WIDTHxHEIGHT SECONDS PACE...
+set -eu
+
+if [ $# -lt 4 ]; then
+  echo "usage: $0 ATTRACTOR_SHOW WIDTHxHEIGHT SECONDS PACE..." >&2
+  exit 2
+fi
+show=$1
+size=$2
+seconds=$3
+shift 3
+
+scratch=$(mktemp -d)
+exec 4>"$scratch/display"
+Xvfb -displayfd 4 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.05
+done
+display=:$(head -n 1 "$scratch/display")
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+for pace in "$@"; do
+  args=(--seed "${SEED:-4}" --seconds 5)
+  [ "$pace" != none ] && args+=(--pace "$pace")
+  before=$(ticks $xvfb)
+  DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "$show" "${args[@]}" \
+    2>"$scratch/stats" &
+  pid=$!
+  sleep "$seconds"
+  kill -TERM $pid
+  wait $pid || true
+  after=$(ticks $xvfb)
+  summary=$(grep -v ': scene ' "$scratch/stats" | tail -n 1)
+  printf '%s pace %s, X server %.1f%% of a core: %s\n' "$size" "$pace" \
+    "$(echo "($after - $before) * 100 / $hz / $seconds" | bc -l)" "${summary#attractor-show: }"
+done
