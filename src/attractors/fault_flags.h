@@ -11,15 +11,23 @@ namespace attractors {
 
 inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// Reading the flags is cheap; setting them all back is not (it reloads the
+// whole floating-point environment), so they are put back only when the code
+// in between changed them.
 class KeptFaultFlags {
  public:
-  KeptFaultFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~KeptFaultFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  KeptFaultFlags() : saved_(std::fetestexcept(FE_ALL_EXCEPT)) {}
+  ~KeptFaultFlags() {
+    const int now = std::fetestexcept(FE_ALL_EXCEPT);
+    if (now == saved_) return;
+    std::feclearexcept(now & ~saved_);
+    std::feraiseexcept(saved_ & ~now);
+  }
   KeptFaultFlags(const KeptFaultFlags&) = delete;
   KeptFaultFlags& operator=(const KeptFaultFlags&) = delete;
 
  private:
-  std::fexcept_t saved_;
+  int saved_;
 };
 
 }  // namespace attractors

@@ -212,5 +212,35 @@ TEST(SurfaceUnitsTest, ToPixelRejectsPositionsOffTheSurfaceOrNotFinite) {
     EXPECT_FALSE(units.ToPixel(p[0], p[1], column, row)) << p[0] << "," << p[1];
 }
 
+// Foreign code in the middle of a statement (an event pump, a trace line)
+// leaves the statement's flags as they were, whatever it does to them.
+TEST(KeptFaultFlagsTest, PutsBackTheFlagsTheCodeInBetweenChanged) {
+  struct Case {
+    int before;
+    int raised_between;
+    bool clear_between;
+  };
+  const Case cases[] = {
+      {0, 0, false},
+      {0, FE_INVALID, false},
+      {0, FE_OVERFLOW | FE_INEXACT, false},
+      {FE_OVERFLOW, 0, true},
+      {FE_OVERFLOW, FE_DIVBYZERO, false},
+      {FE_INVALID | FE_INEXACT, FE_OVERFLOW, true},
+  };
+  for (const Case& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(c.before);
+    {
+      KeptFaultFlags kept;
+      if (c.clear_between) std::feclearexcept(FE_ALL_EXCEPT);
+      std::feraiseexcept(c.raised_between);
+    }
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), c.before)
+        << "before " << c.before << ", raised " << c.raised_between;
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 }  // namespace
 }  // namespace attractors
