@@ -69,19 +69,6 @@ std::string NotInRange(T least, T most) {
   return "is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
 }
 
-// The scene of that name in any case ("hop3", "HOP3"; no two names differ in
-// case alone); nullptr when there is none.
-const attractors::Scene* SceneNamed(std::string_view name) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (const attractors::Scene& scene : attractors::SceneTable()) {
-    if (std::equal(scene.name.begin(), scene.name.end(), name.begin(), name.end(),
-                   [&](char a, char b) { return lower(a) == lower(b); })) {
-      return &scene;
-    }
-  }
-  return nullptr;
-}
-
 // Enough entries for any weighting of the scenes, and few enough that
 // screne's choice of an entry stays within the 16-bit conversion.
 constexpr size_t kLongestSceneList = 1000;
@@ -100,7 +87,7 @@ std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) 
     int number = 0;
     const attractors::Scene* scene = ParseWhole(item, 1, attractors::kSceneCount, number)
                                          ? attractors::FindScene(number)
-                                         : SceneNamed(item);
+                                         : attractors::FindScene(item);
     if (scene == nullptr) {
       if (item.empty()) return "has an empty entry" + range;
       return "has " + cli::Quoted(item) + ", which is no scene" + range;
