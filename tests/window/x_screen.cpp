@@ -91,8 +91,10 @@ std::vector<Window> TopLevelWindowsMadeBy(Display* display, pid_t pid) {
   std::vector<XID> clients_of_pid;
   if (XResQueryClientIds(display, 1, &every, &id_count, &ids) == Success) {
     for (long i = 0; i < id_count; ++i) {
-      if (ids[i].spec.mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&ids[i]) == pid) {
-        clients_of_pid.push_back(ids[i].spec.client);
+      // A value begins with the id it answers for (its first member).
+      const auto* id = reinterpret_cast<const XResClientIdSpec*>(&ids[i]);
+      if (id->mask == XRES_CLIENT_ID_PID_MASK && XResGetClientPid(&ids[i]) == pid) {
+        clients_of_pid.push_back(id->client);
       }
     }
     XResClientIdsDestroy(id_count, ids);
