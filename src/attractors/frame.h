@@ -192,11 +192,15 @@ void RunOnCopy(BasicShow<P>& show, Run run) {
 
 // PumpEvents; true when events may have run: at every pump through the
 // Platform interface, and only when a canvas's countdown reached its host.
+// Around the platform's turn the run's copy is handed to the record and taken
+// back.
 inline bool PumpedEvents(auto& show) {
   if constexpr (requires { show.platform.HostsTurn(); }) {
     if (!show.platform.HostsTurn()) [[likely]]
       return false;
   }
+  // A compiler barrier: without it the compiler may move the hand-over out of
+  // the host's turn and so copy the record at every point.
   asm volatile("" ::: "memory");
   *show.record = show.state;
   if constexpr (requires { show.platform.PumpHost(); }) {
