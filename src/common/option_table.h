@@ -45,6 +45,15 @@ std::string ReadCommandLine(const std::vector<std::string>& args,
 // ours: a line that cannot break, and that pastes back into a shell.
 using common::Quoted;
 
+// What reading a program's command line gives: its options, or the one line
+// that names the fault.
+template <class Options>
+struct Parsed {
+  Options options;
+  std::string error;  // empty when the line is good
+  bool ok() const { return error.empty(); }
+};
+
 // A table of options for a program's options struct `Options`.
 template <class Options>
 struct OptionRow {

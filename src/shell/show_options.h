@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/option_table.h"
+
 namespace shell {
 
 enum class ShowAction { kShow, kHelp, kVersion };
@@ -54,11 +56,7 @@ inline constexpr int kLongestSeconds = 3600;
 // Exit status of a bad command line.
 inline constexpr int kStatusBadCommandLine = 2;
 
-struct ShowParse {
-  ShowOptions options;
-  std::string error;  // one line naming the fault; empty when the line is good
-  bool ok() const { return error.empty(); }
-};
+using ShowParse = cli::Parsed<ShowOptions>;
 
 // Reads the arguments after the program name. `xscreensaver_window` is the
 // value of XSCREENSAVER_WINDOW (nullptr when it is not set): the window a

@@ -10,6 +10,7 @@
 
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
+#include "common/option_table.h"
 
 namespace still {
 
@@ -41,11 +42,7 @@ struct Options {
 inline constexpr int kStatusBadInput = 2;
 inline constexpr int kStatusIoFailure = 1;
 
-struct ParseResult {
-  Options options;
-  std::string error;  // one line naming the problem; empty when the line is good
-  bool ok() const { return error.empty(); }
-};
+using ParseResult = cli::Parsed<Options>;
 
 // Parses the arguments after the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args);
