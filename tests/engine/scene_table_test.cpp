@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "attractors/scenes.h"
+#include "scene_texts.h"
 
 namespace attractors {
 namespace {
@@ -103,6 +106,49 @@ TEST(SceneTable, ASceneArgumentIsANumberAName_OrAFamily) {
     const SceneArgument named = ReadSceneArgument(c.text);
     EXPECT_EQ(named.scene == nullptr ? 0 : named.scene->number, c.scene) << c.text;
     EXPECT_EQ(named.family, c.family) << c.text;
+  }
+}
+
+// The settings dialog's page is a file of its own: its choice of scenes must
+// be the one written from the table.
+TEST(SceneTable, TheSettingsDialogOffersEveryFamily) {
+  std::ifstream in(ATTRACTOR_SHOW_XML);
+  ASSERT_TRUE(in) << ATTRACTOR_SHOW_XML;
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string xml = page.str();
+  const size_t start = xml.find("   <select id=\"scenes\">\n");
+  const std::string end = "   </select>\n";
+  ASSERT_NE(start, std::string::npos);
+  const size_t stop = xml.find(end, start);
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_EQ(xml.substr(start, stop + end.size() - start), scene_texts::XmlSceneChoice())
+      << "packaging/attractor-show.xml: put in the choice that `scene-facts --xml-choice` prints";
+  for (const Family* family : kFamilies) {
+    EXPECT_NE(xml.find("arg-set=\"--scenes " + std::string(family->name) + "\""), std::string::npos)
+        << family->name;
+  }
+}
+
+TEST(SceneTable, ManualPagesTakeTheFactsFromTheTable) {
+  std::string error;
+  EXPECT_EQ(scene_texts::FillManPage("from 1 to %%SCENE_COUNT%%.\n", error),
+            "from 1 to " + std::to_string(kSceneCount) + ".\n");
+  EXPECT_EQ(error, "");
+  const std::string families = scene_texts::FillManPage("%%FAMILIES%%\n", error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(
+      families.starts_with(".TP\n.B flows\nLorenz and R\\(:ossler flows: LORENZ, LORENZ2, "
+                           "LORENZ3, ROSSLER.\n.TP\n"))
+      << families;
+  EXPECT_NE(families.find(".B gumowski\\-mira\nGumowski\\-Mira maps: Crown, Mira.\n"),
+            std::string::npos)
+      << families;
+  EXPECT_TRUE(families.ends_with("The diamond map: Diamond.\n")) << families;
+  for (const char* bad : {"%%SCENES%%", "100%% sure", "%%scene_count%%"}) {
+    error.clear();
+    EXPECT_EQ(scene_texts::FillManPage(bad, error), "") << bad;
+    EXPECT_NE(error, "") << bad;
   }
 }
 
