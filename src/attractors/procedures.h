@@ -4,10 +4,11 @@
 
 namespace attractors {
 
-// The 31 attractor procedures. Each is one run: it draws its parameters, clears
-// the surface and plots its orbit point by point, pumping events after every
-// point, until the time-up reset returns from it. Each is built for every
-// platform type the engine draws on (see built_for.h).
+// The attractor procedures, one a row of the scene table (scene_table.h). Each
+// is one run: it draws its parameters, clears the surface and plots its orbit
+// point by point, pumping events after every point, until the time-up reset
+// returns from it. Each is built for every platform type the engine draws on
+// (see built_for.h).
 
 // Flows (lorenz.cpp).
 template <class P>
