@@ -38,15 +38,18 @@ constexpr bool NoTwoNamesAlike() {
   return true;
 }
 
+// Families are told apart by name (no two are alike): some compilers do not
+// compare the addresses of distinct objects at compile time (g++ under
+// AddressSanitizer).
 constexpr bool EveryFamilyListedAndUsed() {
   for (const SceneFacts& scene : kSceneFacts) {
     bool listed = false;
-    for (const Family* family : kFamilies) listed = listed || family == scene.family;
+    for (const Family* family : kFamilies) listed = listed || family->name == scene.family->name;
     if (!listed) return false;
   }
   for (const Family* family : kFamilies) {
     bool used = false;
-    for (const SceneFacts& scene : kSceneFacts) used = used || family == scene.family;
+    for (const SceneFacts& scene : kSceneFacts) used = used || family->name == scene.family->name;
     if (!used) return false;
   }
   return true;
