@@ -29,9 +29,16 @@ install(FILES ${PACKAGING_DIR}/attractor-show.xml
 install(FILES ${PACKAGING_DIR}/attractor-show.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 
-# Manual pages: the version filled in, compressed as Debian keeps them.
+# Manual pages: the version filled in, then the scene table's facts (by
+# scene-facts), compressed as Debian keeps them.
 foreach(page attractor-show.6 attractor-still.1)
-  configure_file(${PACKAGING_DIR}/man/${page}.in ${PACKAGING_BUILD_DIR}/${page} @ONLY)
+  configure_file(${PACKAGING_DIR}/man/${page}.in ${PACKAGING_BUILD_DIR}/${page}.in @ONLY)
+  add_custom_command(
+    OUTPUT ${PACKAGING_BUILD_DIR}/${page}
+    COMMAND scene-facts ${page}.in ${page}
+    DEPENDS scene-facts ${PACKAGING_BUILD_DIR}/${page}.in
+    WORKING_DIRECTORY ${PACKAGING_BUILD_DIR}
+    VERBATIM)
   add_custom_command(
     OUTPUT ${PACKAGING_BUILD_DIR}/${page}.gz
     COMMAND gzip -9 -n -k -f ${page}
@@ -54,8 +61,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ATTRACTOR_SHOW_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver that draws strange attractors point by point")
 set(CPACK_PACKAGE_DESCRIPTION
-    "attractor-show draws the orbits of 31 chaotic dynamical systems (four
-Euler-integrated flows and 27 iterated maps) one point at a time on a black
+    "attractor-show draws the orbits of chaotic dynamical systems
+(Euler-integrated flows and iterated maps) one point at a time on a black
 screen, a new attractor with fresh random parameters every ten seconds. It
 runs full screen on its own, or inside the window that xscreensaver,
 xsecurelock or the MATE and Xfce screen savers hand it.

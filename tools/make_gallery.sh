@@ -27,7 +27,7 @@ mkdir -p "$out"
 # Pictures of scenes that have since been renamed must not linger.
 rm -f "$out"/[0-9][0-9]-*.png
 
-"$still" --list | while read -r number name; do
+"$still" --list | while read -r number name _family; do
   picture=$(printf '%s/%02d-%s.png' "$out" "$number" "$name")
   "$still" --scene "$number" --seed "$seed" --size 1024x768 --output "$picture"
 done

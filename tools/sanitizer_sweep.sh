@@ -25,7 +25,7 @@ log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
 
 # One line a run: scene number and seed.
-"$still" --list | while read -r number name; do
+"$still" --list | while read -r number name _family; do
   for seed in $seeds; do echo "$number $seed"; done
 done >"$log/runs"
 

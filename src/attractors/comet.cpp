@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "built_for.h"
 #include "frame.h"
 #include "procedures.h"
 

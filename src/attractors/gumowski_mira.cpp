@@ -3,6 +3,7 @@
 // update X and Y in place, Z holding the old X; Mira plots after its step,
 // Crown before it.
 
+#include "built_for.h"
 #include "frame.h"
 #include "procedures.h"
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "built_for.h"
 #include "procedures.h"
 
 namespace attractors {

@@ -1,5 +1,6 @@
 // The Lorenz flow seen from three sides, and the Rössler flow.
 
+#include "built_for.h"
 #include "frame.h"
 #include "procedures.h"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "built_for.h"
 #include "frame.h"
 #include "procedures.h"
 

@@ -4,10 +4,11 @@
 
 namespace attractors {
 
-// The 31 attractor procedures. Each is one run: it draws its parameters, clears
-// the surface and plots its orbit point by point, pumping events after every
-// point, until the time-up reset returns from it. Each is built for every
-// platform type the engine draws on (see ATTRACTORS_BUILD_PROCEDURE).
+// The attractor procedures, one a row of the scene table (scene_table.h). Each
+// is one run: it draws its parameters, clears the surface and plots its orbit
+// point by point, pumping events after every point, until the time-up reset
+// returns from it. Each is built for every platform type the engine draws on
+// (see built_for.h).
 
 // Flows (lorenz.cpp).
 template <class P>
@@ -90,11 +91,3 @@ template <class P>
 void Diamond(BasicShow<P>& show);
 
 }  // namespace attractors
-
-// Builds a procedure, in its family's file, for every platform type the engine
-// draws on: the Platform interface (tests, traces, the icon), a canvas of
-// 32-bit colours (the show's window) and a canvas of palette indices (pictures).
-#define ATTRACTORS_BUILD_PROCEDURE(procedure)        \
-  template void procedure(BasicShow<Platform>&);     \
-  template void procedure(BasicShow<WindowCanvas>&); \
-  template void procedure(BasicShow<PictureCanvas>&)

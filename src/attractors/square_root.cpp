@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "built_for.h"
 #include "four_draws.h"
 #include "procedures.h"
 

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "built_for.h"
 #include "procedures.h"
 
 namespace attractors {

@@ -1,9 +1,9 @@
 #include "sdl_icon.h"
 
+#include "attractors/canvas.h"
 #include "attractors/frame.h"
 #include "attractors/palette.h"
 #include "attractors/procedures.h"
-#include "attractors/surface_units.h"
 
 namespace shell {
 
@@ -11,12 +11,18 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-// A platform that hands out fixed draws and keeps the picture as it stands at
-// a chosen pump, before the time-up reset clears it.
-class IconPlatform final : public attractors::Platform {
+// A canvas host that hands out fixed draws and keeps the picture as it stands
+// at a chosen pump, before the time-up reset clears it. The icon is drawn on
+// the show's own canvas type, so the show carries no other type's procedures.
+class IconHost final : public attractors::CanvasHost {
  public:
-  explicit IconPlatform(attractors::ShowState& state) : state_(state) { picture_.fill(kOpaque); }
+  explicit IconHost(attractors::ShowState& state) : state_(state), canvas_(*this, Palette()) {
+    picture_.fill(kOpaque);
+    canvas_.SetPixels(picture_.data(), kIconSize, kIconSize, kIconSize);
+    canvas_.SetPumpsLeft(kPumpsDrawn);
+  }
 
+  attractors::WindowCanvas& Canvas() { return canvas_; }
   const IconPixels& Picture() const { return kept_; }
 
   void SeedRandom() override {}
@@ -31,40 +37,38 @@ class IconPlatform final : public attractors::Platform {
     ++draws_;
     return draw;
   }
-  attractors::Rgb PaletteColor(int16_t index) override { return attractors::CgaColor(index); }
   void ClearSurface() override { picture_.fill(kOpaque); }
-  void PlotPoint(float x, float y, attractors::Rgb colour) override {
-    int column = 0;
-    int row = 0;
-    if (units_.ToPixel(x, y, column, row)) picture_[row * kIconSize + column] = kOpaque | colour;
-  }
-  float SurfaceWidth() override { return units_.Width(); }
-  float SurfaceHeight() override { return units_.Height(); }
+  // Reached once, at the pump the picture is kept at.
   void PumpEvents() override {
-    if (++pumps_ != kPumpsDrawn) return;
     kept_ = picture_;
     state_.TimeUp = 1;
+    canvas_.SetPumpsLeft(kPumpsDrawn);
   }
 
  private:
   static constexpr int kPumpsDrawn = 40000;
 
+  static attractors::WindowCanvas::Palette Palette() {
+    attractors::WindowCanvas::Palette palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = kOpaque | attractors::kCgaPalette[i];
+    return palette;
+  }
+
   attractors::ShowState& state_;
-  attractors::SurfaceUnits units_{kIconSize, kIconSize};
   IconPixels picture_{};
   IconPixels kept_{};
+  attractors::WindowCanvas canvas_;
   int draws_ = 0;
-  int pumps_ = 0;
 };
 
 }  // namespace
 
 IconPixels DrawIcon() {
   attractors::ShowState state{};
-  IconPlatform platform(state);
-  attractors::Show show{state, platform};
+  IconHost host(state);
+  attractors::BasicShow<attractors::WindowCanvas> show{state, host.Canvas()};
   attractors::LORENZ2(show);
-  return platform.Picture();
+  return host.Picture();
 }
 
 void SetShowIcon(SDL_Window* window) {

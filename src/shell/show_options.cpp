@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "attractors/canvas.h"
-#include "attractors/scenes.h"
+#include "attractors/scene_table.h"
 #include "common/option_table.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
@@ -73,26 +73,32 @@ std::string NotInRange(T least, T most) {
 // screne's choice of an entry stays within the 16-bit conversion.
 constexpr size_t kLongestSceneList = 1000;
 
-// Scene names (in any case) or numbers, comma-separated.
+// Scene names or numbers, or family names, comma-separated; a family stands
+// for its scenes in table order. Names in any case.
 std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) {
   const std::string range = " (scene names or numbers from 1 to " +
-                            std::to_string(attractors::kSceneCount) + ", comma-separated)";
+                            std::to_string(attractors::kSceneCount) +
+                            ", or family names, comma-separated)";
   std::vector<int16_t> chosen;
   for (;;) {
-    if (chosen.size() == kLongestSceneList) {
-      return "has more than " + std::to_string(kLongestSceneList) + " entries" + range;
-    }
     const size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
-    int number = 0;
-    const attractors::Scene* scene = ParseWhole(item, 1, attractors::kSceneCount, number)
-                                         ? attractors::FindScene(number)
-                                         : attractors::FindScene(item);
-    if (scene == nullptr) {
-      if (item.empty()) return "has an empty entry" + range;
-      return "has " + cli::Quoted(item) + ", which is no scene" + range;
+    const attractors::SceneArgument named = attractors::ReadSceneArgument(item);
+    std::vector<int16_t> entries;
+    if (named.scene != nullptr) entries.push_back(named.scene->number);
+    if (named.family != nullptr) {
+      for (const attractors::SceneFacts* scene : attractors::MembersOf(*named.family)) {
+        entries.push_back(scene->number);
+      }
     }
-    chosen.push_back(scene->number);
+    if (entries.empty()) {
+      if (item.empty()) return "has an empty entry" + range;
+      return "has " + cli::Quoted(item) + ", which is no scene or family" + range;
+    }
+    if (chosen.size() + entries.size() > kLongestSceneList) {
+      return "has more than " + std::to_string(kLongestSceneList) + " entries" + range;
+    }
+    chosen.insert(chosen.end(), entries.begin(), entries.end());
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -138,7 +144,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
                   ? std::string()
                   : NotInRange(1, kLongestSeconds);
      }},
-    {"scenes", "LIST", "only these scenes: names or numbers, comma-separated",
+    {"scenes", "LIST",
+     "only these scenes: names, numbers or families (below),\n"
+     "comma-separated",
      [](std::string_view value, Given& g) {
        return ParseSceneList(value, g.options.settings.scenes);
      }},
@@ -191,11 +199,28 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   return "";
 }
 
+// The families --scenes takes, each with its scenes in table order.
+std::string FamilyLines() {
+  size_t width = 0;
+  for (const attractors::Family* family : attractors::kFamilies) {
+    width = std::max(width, family->name.size());
+  }
+  std::string lines;
+  for (const attractors::Family* family : attractors::kFamilies) {
+    std::string line = "  " + std::string(family->name);
+    line.resize(width + 4, ' ');
+    lines += line + attractors::MemberNames(*family, ",") + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::vector<int16_t> AllSceneNumbers() {
   std::vector<int16_t> numbers;
-  for (const attractors::Scene& scene : attractors::SceneTable()) numbers.push_back(scene.number);
+  for (const attractors::SceneFacts& scene : attractors::kSceneFacts) {
+    numbers.push_back(scene.number);
+  }
   return numbers;
 }
 
@@ -218,6 +243,10 @@ std::string ShowUsage() {
          "a switch to another window, or a close.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
+         "\n"
+         "The " +
+         std::to_string(attractors::kSceneCount) +
+         " scenes' families, for --scenes: a family stands for its scenes.\n" + FamilyLines() +
          "\n"
          "Each option may also be written with one dash (-root, -window-id ID), and\n"
          "a value after the option or after '=' (-pace 50000, --pace=50000).\n"

@@ -50,11 +50,19 @@ bool IsDecimal(std::string_view s) {
   return i == s.size();
 }
 
+// "1 to 31": the scene numbers, as messages and usage state them.
+std::string SceneNumbers() { return "1 to " + std::to_string(attractors::kSceneCount); }
+
 std::string ParseScene(std::string_view value, Options& o) {
-  int number = 0;
-  o.scene =
-      ParseWhole(value, number) ? attractors::FindScene(number) : attractors::FindScene(value);
-  if (o.scene == nullptr) return "names no scene (a number from 1 to 31 or a name --list prints)";
+  const attractors::SceneArgument named = attractors::ReadSceneArgument(value);
+  if (named.family != nullptr) {
+    return "names the family " + std::string(named.family->name) + ", not one scene (one of " +
+           attractors::MemberNames(*named.family, ", ") + ")";
+  }
+  o.scene = named.scene == nullptr ? nullptr : attractors::FindScene(named.scene->number);
+  if (o.scene == nullptr) {
+    return "names no scene (a number from " + SceneNumbers() + " or a name --list prints)";
+  }
   return "";
 }
 
@@ -141,7 +149,7 @@ std::string ParseReplay(std::string_view value, Given& g) {
   const common::SceneLogLine& line = *g.replay;
   const attractors::Scene* scene = attractors::FindScene(line.scene);
   const std::string number = std::to_string(line.scene);
-  if (scene == nullptr) return "has scene=" + number + ", and scenes go from 1 to 31";
+  if (scene == nullptr) return "has scene=" + number + ", and scenes go from " + SceneNumbers();
   if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
     return "has name=" + line.name + ", but scene " + number + " is " + std::string(scene->name);
   }
@@ -166,8 +174,8 @@ std::string Row(std::string_view value, Given& g) {
 
 constexpr cli::OptionRow<Given> kTable[] = {
     {"scene", "N|NAME",
-     "the scene number (1 to 31) or the procedure's name as\n"
-     "--list spells it, in any case (LORENZ2, hop3, TP8)",
+     "the scene's number or its procedure's name as --list\n"
+     "prints them, the name in any case (27, LORENZ2, hop3)",
      Row<&Given::scene, ParseScene>},
     {"points", "P",
      "the run's time is up during event pump number P, after P\n"
@@ -228,7 +236,8 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "1024x768, and a pixel of a surface H rows tall is 11520/H\n"
      "units square",
      Row<&Given::trace>},
-    {"list", "", "print the scene table: number and name, one a line", Row<&Given::list>},
+    {"list", "", "print the scene table: number, name and family, one scene a\nline",
+     Row<&Given::list>},
     {"version", "", "print the version and end", Row<&Given::version>},
     {"help", "", "print this text and end",
      [](std::string_view, Given& g) {
@@ -314,7 +323,9 @@ std::string OutputPath(const Options& options) {
 
 std::string UsageText() {
   return "Usage:\n"
-         "  attractor-still --scene <1..31 | procedure name> [--points P]\n"
+         "  attractor-still --scene <1.." +
+         std::to_string(attractors::kSceneCount) +
+         " | procedure name> [--points P]\n"
          "                  [--draws r1,r2,...] [--seed S] [--size WxH] [--dot N]\n"
          "                  [--output FILE.png | -] [--trace]\n"
          "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"

@@ -58,9 +58,10 @@ int Print(const std::string& text, std::FILE* out, std::FILE* err, const char* w
 }
 
 int List(std::FILE* out, std::FILE* err) {
-  for (const attractors::Scene& scene : attractors::SceneTable()) {
-    std::fprintf(out, "%d %.*s\n", scene.number, static_cast<int>(scene.name.size()),
-                 scene.name.data());
+  for (const attractors::SceneFacts& scene : attractors::kSceneFacts) {
+    const std::string_view family = scene.family->name;
+    std::fprintf(out, "%d %.*s %.*s\n", scene.number, static_cast<int>(scene.name.size()),
+                 scene.name.data(), static_cast<int>(family.size()), family.data());
   }
   return WriteTo(out, err, "the scene list");
 }

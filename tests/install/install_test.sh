@@ -137,6 +137,15 @@ case_xml() {
   for setting in "${show_settings[@]}"; do
     grep -qE "^$setting( |$)" <<<"$args" || fail "no control of the XML passes $setting"
   done
+
+  # Every choice of scenes is one the show takes (a family's name).
+  local choice
+  while read -r choice; do
+    [[ -n "$choice" ]] || continue
+    # shellcheck disable=SC2086  # the option and its value, as the dialog splits them
+    "$build_dir/attractor-show" $choice --version >/dev/null 2>"$scratch/choice.log" ||
+      fail "the show refuses the XML's '$choice': $(cat "$scratch/choice.log")"
+  done < <(grep -E '^--scenes ' <<<"$args")
 }
 
 case_desktop() {

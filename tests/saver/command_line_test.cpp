@@ -126,8 +126,8 @@ const Line kLines[] = {
      {},
      2,
      "",
-     BAD("--scenes 'Hop3,Hop9' has 'Hop9', which is no scene \\(scene names or numbers from 1 "
-         "to 31, comma-separated\\)")},
+     BAD("--scenes 'Hop3,Hop9' has 'Hop9', which is no scene or family \\(scene names or numbers "
+         "from 1 to 31, or family names, comma-separated\\)")},
     {"DotTooLarge", {"--dot", "9"}, {}, 2, "", BAD("--dot '9' is not a whole number from 1 to 8")},
     {"SeedTooLarge",
      {"--seed", "18446744073709551616"},

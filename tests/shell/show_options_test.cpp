@@ -225,6 +225,12 @@ const SettingLine kSettingLines[] = {
        s.scenes = {25, 25, 25};
      }},
     {{"--scenes", "07"}, [](ShowSettings& s) { s.scenes = {7}; }},
+    // A family, in any case, stands for its scenes in table order, and mixes
+    // with scenes.
+    {{"--scenes", "hopalong,Diamond"},
+     [](ShowSettings& s) { s.scenes = {3, 14, 15, 16, 17, 18, 26}; }},
+    {{"--scenes=FLOWS,1,Square-Root"},
+     [](ShowSettings& s) { s.scenes = {5, 27, 28, 31, 1, 11, 12, 13}; }},
     // Settings go with every target.
     {{"--root", "--pace", "5000", "--fps", "--dot", "2"},
      [](ShowSettings& s) {
@@ -296,32 +302,46 @@ const BadLine kBadSettingLines[] = {
     {{"--log="}, nullptr, "--log '' is not a file name (a path, or - for stderr) (see --help)"},
     {{"--scenes", "Hop6"},
      nullptr,
-     "--scenes 'Hop6' has 'Hop6', which is no scene (scene names or numbers from 1 to 31, "
+     "--scenes 'Hop6' has 'Hop6', which is no scene or family (scene names or numbers from 1 to "
+     "31, or family names, "
      "comma-separated) (see --help)"},
     {{"--scenes", "Hop3,32"},
      nullptr,
-     "--scenes 'Hop3,32' has '32', which is no scene (scene names or numbers from 1 to 31, "
+     "--scenes 'Hop3,32' has '32', which is no scene or family (scene names or numbers from 1 to "
+     "31, or family names, "
      "comma-separated) (see --help)"},
     {{"--scenes", "0"},
      nullptr,
-     "--scenes '0' has '0', which is no scene (scene names or numbers from 1 to 31, "
+     "--scenes '0' has '0', which is no scene or family (scene names or numbers from 1 to 31, or "
+     "family names, "
      "comma-separated) (see --help)"},
     {{"--scenes", "Hop3, E1"},
      nullptr,
-     "--scenes 'Hop3, E1' has ' E1', which is no scene (scene names or numbers from 1 to 31, "
+     "--scenes 'Hop3, E1' has ' E1', which is no scene or family (scene names or numbers from 1 to "
+     "31, or family names, "
      "comma-separated) (see --help)"},
     {{"--scenes", "Hop3,,E1"},
      nullptr,
-     "--scenes 'Hop3,,E1' has an empty entry (scene names or numbers from 1 to 31, "
+     "--scenes 'Hop3,,E1' has an empty entry (scene names or numbers from 1 to 31, or family "
+     "names, "
      "comma-separated) (see --help)"},
     {{"--scenes", "Hop3,"},
      nullptr,
-     "--scenes 'Hop3,' has an empty entry (scene names or numbers from 1 to 31, "
+     "--scenes 'Hop3,' has an empty entry (scene names or numbers from 1 to 31, or family names, "
      "comma-separated) (see --help)"},
     {{"--scenes="},
      nullptr,
-     "--scenes '' has an empty entry (scene names or numbers from 1 to 31, comma-separated) (see "
+     "--scenes '' has an empty entry (scene names or numbers from 1 to 31, or family names, "
+     "comma-separated) (see "
      "--help)"},
+    {{"--scenes", "hop"},
+     nullptr,
+     "--scenes 'hop' has 'hop', which is no scene or family (scene names or numbers from 1 to 31, "
+     "or family names, comma-separated) (see --help)"},
+    {{"--scenes", "three ply"},
+     nullptr,
+     "--scenes 'three ply' has 'three ply', which is no scene or family (scene names or numbers "
+     "from 1 to 31, or family names, comma-separated) (see --help)"},
     {{"-s", "5"}, nullptr, "ambiguous option '-s': -scenes, -seconds or -seed? (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
@@ -344,6 +364,40 @@ TEST(ShowOptionsTest, EverySceneIsNamedInAnyCase) {
   }
 }
 
+TEST(ShowOptionsTest, EveryFamilyIsNamedInAnyCaseAndListedInTheUsage) {
+  const std::string usage = ShowUsage();
+  for (const attractors::Family* family : attractors::kFamilies) {
+    std::vector<int16_t> members;
+    for (const attractors::SceneFacts* scene : attractors::MembersOf(*family)) {
+      members.push_back(scene->number);
+    }
+    std::string upper(family->name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& spelling : {std::string(family->name), upper}) {
+      const ShowParse parsed = ParseShowOptions({"--scenes", spelling}, nullptr);
+      ASSERT_TRUE(parsed.ok()) << parsed.error;
+      EXPECT_EQ(parsed.options.settings.scenes, members) << spelling;
+    }
+    // Its line in the usage: the name, then its scenes.
+    const size_t at = usage.find("\n  " + std::string(family->name) + " ");
+    ASSERT_NE(at, std::string::npos) << family->name;
+    const std::string line = usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+    EXPECT_TRUE(line.ends_with(" " + attractors::MemberNames(*family, ","))) << line;
+  }
+}
+
+// A family counts as its scenes towards the longest list.
+TEST(ShowOptionsTest, AFamilyCountsAsItsScenesInTheLongestList) {
+  std::string list = "flows";  // 4 scenes
+  for (int i = 4; i < 1000; ++i) list += ",Hop3";
+  const ShowParse longest = ParseShowOptions({"--scenes", list}, nullptr);
+  ASSERT_TRUE(longest.ok()) << longest.error.substr(0, 200);
+  EXPECT_EQ(longest.options.settings.scenes.size(), 1000u);
+  const ShowParse longer = ParseShowOptions({"--scenes", "Hop3," + list}, nullptr);
+  EXPECT_NE(longer.error.find("has more than 1000 entries"), std::string::npos)
+      << longer.error.substr(0, 200);
+}
+
 TEST(ShowOptionsTest, ASceneListHasAtMostAThousandEntries) {
   std::string list = "1";
   for (int i = 1; i < 1000; ++i) list += ",Hop3";
@@ -352,9 +406,10 @@ TEST(ShowOptionsTest, ASceneListHasAtMostAThousandEntries) {
   EXPECT_EQ(longest.options.settings.scenes.size(), 1000u);
   const ShowParse longer = ParseShowOptions({"--scenes", list + ",2"}, nullptr);
   EXPECT_TRUE(longer.error.starts_with("--scenes '1,Hop3,Hop3,")) << longer.error.substr(0, 200);
-  EXPECT_TRUE(longer.error.ends_with(
-      ",2' has more than 1000 entries (scene names or numbers from 1 to 31, comma-separated) (see "
-      "--help)"))
+  EXPECT_TRUE(
+      longer.error.ends_with(",2' has more than 1000 entries (scene names or numbers from 1 to 31, "
+                             "or family names, comma-separated) (see "
+                             "--help)"))
       << longer.error.substr(longer.error.size() - 200);
 }
 

@@ -114,6 +114,11 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "32"}, "--scene '32' names no scene"},
       {{"--scene", "lorenz9"}, "--scene 'lorenz9' names no scene"},
       {{"--scene", "99999999999999999999"}, "--scene '99999999999999999999' names no scene"},
+      // A family is no one scene: the message names it as one, and its scenes.
+      {{"--scene", "hopalong"},
+       "--scene 'hopalong' names the family hopalong, not one scene (one of Martin, Hop1, Hop2, "
+       "Hop3, Hop4, Hop5) (see --help)"},
+      {{"--scene", "Diamond-Map"}, "--scene 'Diamond-Map' names the family diamond-map, not one"},
       {{"--scene", "1", "--points", "0"}, "--points '0'"},
       {{"--scene", "1", "--points", "-3"}, "--points '-3'"},
       {{"--scene", "1", "--points", "9223372036854775808"}, "--points '9223372036854775808'"},

@@ -243,10 +243,12 @@ TEST_F(StillBinary, ListPrintsTheSceneTable) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 31u);
-  for (const attractors::Scene& s : attractors::SceneTable()) {
-    EXPECT_EQ(lines[s.number - 1], std::to_string(s.number) + " " + std::string(s.name));
+  for (const attractors::SceneFacts& s : attractors::kSceneFacts) {
+    EXPECT_EQ(lines[s.number - 1], std::to_string(s.number) + " " + std::string(s.name) + " " +
+                                       std::string(s.family->name));
   }
-  EXPECT_EQ(lines[26], "27 LORENZ2");
+  EXPECT_EQ(lines[26], "27 LORENZ2 flows");
+  EXPECT_EQ(lines[18], "19 Threeply three-ply");
 }
 
 TEST_F(StillBinary, HelpDocumentsTheInterface) {
