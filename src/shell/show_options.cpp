@@ -202,7 +202,7 @@ std::vector<int16_t> AllSceneNumbers() {
 ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xscreensaver_window) {
   Given given;
   ShowParse result;
-  result.error = cli::ReadOptions<Given>(args, kTable, cli::Dashes::kSingleOrDouble, "help", given);
+  result.error = cli::ReadOptions<Given>(args, kTable, "help", given);
   if (result.ok() && given.options.action == ShowAction::kShow) {
     result.error = DecideTarget(given, xscreensaver_window);
   }
