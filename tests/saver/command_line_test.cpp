@@ -118,7 +118,7 @@ const Line kLines[] = {
      {},
      2,
      "",
-     BAD("--pace '999' is not a whole number from 1000 to 100000000")},
+     BAD("--pace '999' is not a whole number from 1000 to 100000000, or max")},
     {"SecondsNotANumber",
      {"-seconds=ten"},
      {},

@@ -112,7 +112,7 @@ TEST(OptionForms, AFaultNamesTheOptionAsWritten) {
     EXPECT_EQ(still::ParseOptions(c.args).error, c.error) << c.args[0];
   }
   EXPECT_EQ(shell::ParseShowOptions({"-pace=5"}, nullptr).error,
-            "-pace '5' is not a whole number from 1000 to 100000000 (see --help)");
+            "-pace '5' is not a whole number from 1000 to 100000000, or max (see --help)");
 }
 
 }  // namespace
