@@ -137,6 +137,29 @@ case_xml() {
   for setting in "${show_settings[@]}"; do
     grep -qE "^$setting( |$)" <<<"$args" || fail "no control of the XML passes $setting"
   done
+
+  # ... and its value is one the show takes: a choice's whole arg-set, a
+  # number control's lowest and highest value. The show reads its command
+  # line before it looks for a display, so without one a good line ends with
+  # status 1 ("no display") and a bad one with status 2.
+  local lines=()
+  while read -r arg; do
+    [[ -n "$arg" ]] && lines+=("$arg")
+  done < <(query '//@arg-set' | sed -E 's/^ *arg-set="([^"]*)"$/\1/')
+  local count i number_arg
+  count=$(query 'count(//number)')
+  for ((i = 1; i <= count; i++)); do
+    number_arg=$(query "string((//number)[$i]/@arg)")
+    lines+=("${number_arg//%/$(query "string((//number)[$i]/@low)")}")
+    lines+=("${number_arg//%/$(query "string((//number)[$i]/@high)")}")
+  done
+  local line said status
+  for line in "${lines[@]}"; do
+    # shellcheck disable=SC2086 # the line is split into its words, as xscreensaver does
+    said=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --root $line 2>&1) &&
+      status=0 || status=$?
+    [[ $status -ne 2 ]] || fail "the XML passes '$line', which the show refuses: $said"
+  done
 }
 
 case_desktop() {
