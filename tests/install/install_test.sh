@@ -211,6 +211,17 @@ case_man() {
     [[ "$(tail -n 1 <<<"$text")" == *"attractor-show $version"* ]] ||
       fail "$name does not carry version $version: $(tail -n 1 <<<"$text")"
 
+    # Every variable the programs' code reads is in the show's ENVIRONMENT.
+    if [[ "$page" == "$show_page" ]]; then
+      local environment variable
+      environment=$(sed -n '/^ENVIRONMENT/,/^[A-Z]/p' <<<"$text")
+      for variable in $(grep -rhoE '(getenv|Variable)\("[A-Z_]+"\)' "$source_dir/src" |
+        grep -oE '[A-Z_]{2,}' | sort -u); do
+        grep -qE "^ +$variable\$" <<<"$environment" ||
+          fail "$name's ENVIRONMENT does not describe $variable, which the show reads"
+      done
+    fi
+
     if [[ "$page" == "$show_page" ]]; then options="${show_options[*]}"; else options=$still_options; fi
     for option in $options; do
       grep -qE "^ *$option( |$)" <<<"$text" || fail "$name does not describe $option"
