@@ -18,6 +18,8 @@ expected_files=(
   usr/bin/attractor-still
   usr/libexec/xscreensaver/attractor-show
   usr/share/applications/screensavers/attractor-show.desktop
+  usr/share/doc/attractor-show/changelog.gz
+  usr/share/doc/attractor-show/copyright
   usr/share/man/man1/attractor-still.1.gz
   usr/share/man/man6/attractor-show.6.gz
   usr/share/xscreensaver/config/attractor-show.xml
@@ -259,6 +261,28 @@ case_package() {
     [[ "$depends" =~ (^|, )$library\ \(\>=\ [^\)]+\) ]] ||
       fail "Depends lacks a versioned $library: '$depends'"
   done
+
+  # The licence and the changelog: this release's entry on top.
+  local unpacked=$scratch/unpacked doc=usr/share/doc/attractor-show
+  dpkg-deb -x "$deb" "$unpacked"
+  [[ "$(head -n 1 "$unpacked/$doc/copyright")" == \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "$doc/copyright is not in Debian's machine-readable format"
+  local entry
+  entry=$(gzip -dc "$unpacked/$doc/changelog.gz" | head -n 1)
+  [[ "$entry" == "attractor-show ($version) "* ]] ||
+    fail "$doc/changelog.gz begins with '$entry', not this release, $version"
+
+  # Debian's own checks, every level of them: the package passes them all.
+  if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed (make deps installs it): its checks skipped"
+    return
+  fi
+  local report status=0
+  report=$(lintian --pedantic --display-info --display-experimental \
+    --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || status=$?
+  report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+  [[ $status -eq 0 && -z "$report" ]] || fail "lintian (status $status): $report"
 }
 
 # The list above against the show's own --help, so neither falls behind. A show
