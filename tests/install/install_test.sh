@@ -217,11 +217,11 @@ case_man() {
     if [[ "$page" == "$show_page" ]]; then
       local environment variable
       environment=$(sed -n '/^ENVIRONMENT/,/^[A-Z]/p' <<<"$text")
-      for variable in $(grep -rhoE '(getenv|Variable)\("[A-Z_]+"\)' "$source_dir/src" |
-        grep -oE '[A-Z_]{2,}' | sort -u); do
+      while read -r variable; do
         grep -qE "^ +$variable\$" <<<"$environment" ||
           fail "$name's ENVIRONMENT does not describe $variable, which the show reads"
-      done
+      done < <(grep -rhoE '(getenv|Variable)\("[A-Z_]+"\)' "$source_dir/src" |
+        grep -oE '[A-Z_]{2,}' | sort -u)
     fi
 
     if [[ "$page" == "$show_page" ]]; then options="${show_options[*]}"; else options=$still_options; fi
