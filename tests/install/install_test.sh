@@ -282,6 +282,17 @@ case_package() {
   report=$(lintian --pedantic --display-info --display-experimental \
     --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || status=$?
   report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+  # clang++ 14 with Debian 12's glibc checks no printf-family call (glibc's
+  # checked forms need a GNU extension clang lacks) and folds the checked
+  # string calls whose sizes it can prove, so lintian finds no checked call
+  # in its programs. Debian builds with g++, which this check holds fully.
+  if readelf -p .comment "$build_dir/attractor-show" 2>/dev/null | grep -q 'clang version'; then
+    local accepted='^I: attractor-show: hardening-no-fortify-functions \[usr/bin/attractor-[a-z]+\]$'
+    if ! grep -qvE "$accepted" <<<"$report"; then
+      [[ -z "$report" ]] || echo "lintian, as for any clang++ build: $report"
+      report="" status=0
+    fi
+  fi
   [[ $status -eq 0 && -z "$report" ]] || fail "lintian (status $status): $report"
 }
 
