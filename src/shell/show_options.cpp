@@ -8,6 +8,7 @@
 #include "attractors/canvas.h"
 #include "attractors/scenes.h"
 #include "common/option_table.h"
+#include "show_target.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
@@ -200,8 +201,7 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   // In another program's window the show is one saver among many: paced
   // unless told otherwise, so that it neither takes a whole core nor draws so
   // many points that a dense attractor ends as noise.
-  const bool own_window = o.target == TargetKind::kFullScreen || o.target == TargetKind::kWindow;
-  if (!g.pace && !own_window) o.settings.pace = kHostWindowPace;
+  if (!g.pace && !ShowTarget(o).OwnsWindow()) o.settings.pace = kHostWindowPace;
   return "";
 }
 
