@@ -28,11 +28,11 @@ CLANG_FORMAT ?= clang-format
 # Debian packages to build and run the show and attractor-still.
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev
 RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
-# ... to build the Debian package (dpkg-shlibdeps, and `file` for CPack).
-PACKAGE_PACKAGES := dpkg-dev file
+# ... to build the Debian package (dpkg-shlibdeps, `file` for CPack, objcopy).
+PACKAGE_PACKAGES := dpkg-dev file binutils
 # ... and for the tests and the benchmark.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
-                 libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) \
+                 libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) lintian \
                  libwayland-dev libxkbcommon-dev sway grim
 # ... and the show as a screen saver, tested with the real hosts and two monitors.
 TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \

@@ -8,6 +8,9 @@
 #   share/applications/screensavers/attractor-show.desktop   MATE's and Xfce's
 #                                                            list of savers
 #   share/man/man6/attractor-show.6.gz, share/man/man1/attractor-still.1.gz
+#   share/doc/attractor-show/copyright     the licence, in Debian's
+#                                          machine-readable form
+#   share/doc/attractor-show/changelog.gz  one entry a release
 
 include(GNUInstallDirs)
 
@@ -51,6 +54,17 @@ foreach(page attractor-show.6 attractor-still.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${MAN_PAGES})
 
+# The licence and the changelog, where Debian keeps a package's own.
+set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/attractor-show)
+add_custom_command(
+  OUTPUT ${PACKAGING_BUILD_DIR}/changelog.gz
+  COMMAND gzip -9 -n -c ${PACKAGING_DIR}/doc/changelog > ${PACKAGING_BUILD_DIR}/changelog.gz
+  DEPENDS ${PACKAGING_DIR}/doc/changelog
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${PACKAGING_BUILD_DIR}/changelog.gz)
+install(FILES ${PACKAGING_DIR}/doc/copyright ${PACKAGING_BUILD_DIR}/changelog.gz
+        DESTINATION ${DOC_DIR})
+
 set(ATTRACTOR_SHOW_MAINTAINER
     "attractor-show maintainers <maintainers@users.noreply.c-seed-4e414c82.example>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -70,6 +84,7 @@ xsecurelock or the MATE and Xfce screen savers hand it.
 attractor-still renders any one of the attractors to a PNG file or prints
 its orbit as text.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PACKAGING_DIR}/strip_comments.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ATTRACTOR_SHOW_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)

@@ -49,8 +49,8 @@ std::string UnknownOrAmbiguous(const Element& e, std::span<const OptionName> opt
 // globals; each reading starts it afresh.
 class Reader {
  public:
-  Reader(const std::vector<std::string>& args, std::span<const OptionName> options, Dashes dashes)
-      : options_(options), long_only_(dashes == Dashes::kSingleOrDouble) {
+  Reader(const std::vector<std::string>& args, std::span<const OptionName> options)
+      : options_(options) {
     storage_.push_back("program");
     storage_.insert(storage_.end(), args.begin(), args.end());
     for (std::string& s : storage_) argv_.push_back(s.data());
@@ -79,9 +79,8 @@ class Reader {
     const int argc = static_cast<int>(argv_.size()) - 1;
     // "+": stop at the first argument that is not an option; ":": tell a
     // missing value from an unknown option.
-    const int code = long_only_
-                         ? getopt_long_only(argc, argv_.data(), "+:", longopts_.data(), nullptr)
-                         : getopt_long(argc, argv_.data(), "+:", longopts_.data(), nullptr);
+    // getopt_long_only: "-name" is a long option as "--name" is.
+    const int code = getopt_long_only(argc, argv_.data(), "+:", longopts_.data(), nullptr);
     if (code == -1) return Stray(argc);
     const Element e = Split(at < argc ? argv_[at] : "");
     if (code >= kFirstOptionCode) {
@@ -116,7 +115,6 @@ class Reader {
   static Step Fault(std::string text) { return {Step::kFault, 0, {}, std::move(text)}; }
 
   std::span<const OptionName> options_;
-  bool long_only_;
   bool separated_ = false;
   std::vector<std::string> storage_;
   std::vector<char*> argv_;
@@ -127,11 +125,10 @@ class Reader {
 }  // namespace
 
 std::string ReadCommandLine(const std::vector<std::string>& args,
-                            std::span<const OptionName> options, Dashes dashes,
-                            std::string_view winner,
+                            std::span<const OptionName> options, std::string_view winner,
                             const std::function<std::string(size_t, std::string_view)>& apply) {
   // The winner first: given anywhere, it is all that counts.
-  for (Reader reader(args, options, dashes);;) {
+  for (Reader reader(args, options);;) {
     const Reader::Step step = reader.Next();
     if (step.kind == Reader::Step::kEnd) break;
     if (step.kind == Reader::Step::kOption && options[step.row].name == winner) {
@@ -139,7 +136,7 @@ std::string ReadCommandLine(const std::vector<std::string>& args,
     }
   }
   std::vector<bool> seen(options.size(), false);
-  for (Reader reader(args, options, dashes);;) {
+  for (Reader reader(args, options);;) {
     const int at = optind == 0 ? 1 : optind;
     const Reader::Step step = reader.Next();
     switch (step.kind) {

@@ -16,29 +16,26 @@
 
 namespace cli {
 
-// How long options may be written: "--root" only, or "-root" as well (the
-// style of the desktop's screen savers).
-enum class Dashes { kDouble, kSingleOrDouble };
-
 // One option as the reader sees it.
 struct OptionName {
   std::string_view name;  // without dashes: "window-id"
   bool takes_value = false;
 };
 
-// Reads `args` (the arguments after the program name) with getopt_long and
-// calls `apply` for each option in command-line order, with the index of its
-// row and its value (empty for a flag). `apply` returns "" or why the value is
-// not good ("is not a window id"). Each option may be given once; arguments
-// that are not options are faults.
+// Reads `args` (the arguments after the program name) with getopt_long_only
+// and calls `apply` for each option in command-line order, with the index of
+// its row and its value (empty for a flag). Every program of ours takes the
+// same forms: one dash or two ("-root", as the desktop's screen savers write
+// options, or "--root"), and a value after '=' or as the next argument.
+// `apply` returns "" or why the value is not good ("is not a window id"). Each option may be given
+// once; arguments that are not options are faults.
 //
 // The row `winner` (e.g. --help), when given anywhere on the line, wins over
 // every fault: the line is then read to its end and only that row applied.
 //
 // Returns "" or one line naming the first fault, ending in "(see --help)".
 std::string ReadCommandLine(const std::vector<std::string>& args,
-                            std::span<const OptionName> options, Dashes dashes,
-                            std::string_view winner,
+                            std::span<const OptionName> options, std::string_view winner,
                             const std::function<std::string(size_t, std::string_view)>& apply);
 
 // Arguments in the reader's messages are quoted as in every other message of
@@ -66,11 +63,11 @@ struct OptionRow {
 
 template <class Options>
 std::string ReadOptions(const std::vector<std::string>& args,
-                        std::span<const OptionRow<Options>> table, Dashes dashes,
-                        std::string_view winner, Options& options) {
+                        std::span<const OptionRow<Options>> table, std::string_view winner,
+                        Options& options) {
   std::vector<OptionName> names;
   for (const OptionRow<Options>& row : table) names.push_back({row.name, !row.value_name.empty()});
-  return ReadCommandLine(args, names, dashes, winner, [&](size_t row, std::string_view value) {
+  return ReadCommandLine(args, names, winner, [&](size_t row, std::string_view value) {
     return table[row].apply(value, options);
   });
 }

@@ -6,6 +6,17 @@
 
 namespace shell {
 
+std::string GroupedDigits(int64_t number) {
+  const std::string digits = std::to_string(number);
+  const size_t first = digits[0] == '-' ? 1 : 0;
+  std::string grouped = digits.substr(0, first);
+  for (size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 void FpsOverlay::SceneStarting(std::string_view name) {
   name_ = name;
   Compose();
@@ -24,8 +35,8 @@ void FpsOverlay::Frame(int64_t now, int64_t points) {
   const int64_t span = now - since_;
   if (span < kUpdatePeriod) return;
   const auto per_second = [&](int64_t count) { return (count * 1'000'000'000 + span / 2) / span; };
-  numbers_ = std::to_string(per_second(frames_)) + " fps  " +
-             std::to_string(per_second(points - points_at_since_)) + " points/s";
+  numbers_ = GroupedDigits(per_second(frames_)) + " fps  " +
+             GroupedDigits(per_second(points - points_at_since_)) + " points/s";
   since_ = now;
   points_at_since_ = points;
   frames_ = 0;
@@ -38,7 +49,10 @@ void FpsOverlay::Compose() {
 }
 
 FpsOverlay::Box FpsOverlay::Place(int surface_width, int surface_height) const {
-  const int scale = std::max(1, surface_height / 600);
+  // The font's rows at least a 60th of the surface's height, each font pixel
+  // at least 2 x 2: 18 pixels at 1080 rows, 36 at 2160.
+  const int rows_a_scale = kHeightsPerText * common::kGlyphHeight;
+  const int scale = std::max(kSmallestScale, (surface_height + rows_a_scale - 1) / rows_a_scale);
   const int margin = 2 * scale;
   const int padding = 2 * scale;
   Box box{margin, margin, common::TextWidth(text_, scale) + 2 * padding,

@@ -1,9 +1,9 @@
 #pragma once
 
 // --fps: the frames and points of the last second and the scene's name, in
-// the top-left corner. The text is drawn into the window's pixels just before
-// a frame is presented and the pixels under it are put back right after, so
-// the picture the engine draws never holds it.
+// the top-left corner, on a black box, the digits grouped in threes. The text is drawn into the
+// window's pixels just before a frame is presented and the pixels under it are put back right
+// after, so the picture the engine draws never holds it.
 
 #include <cstdint>
 #include <string>
@@ -14,9 +14,16 @@
 
 namespace shell {
 
+// A number's digits in groups of three, a space between: "36 378 883".
+std::string GroupedDigits(int64_t number);
+
 class FpsOverlay {
  public:
   static constexpr uint32_t kTextColour = 0xFFFFFF;  // bright white on black
+  // The text is at least 1/kHeightsPerText of the surface's height, and each
+  // font pixel at least kSmallestScale pixels square.
+  static constexpr int kHeightsPerText = 60;
+  static constexpr int kSmallestScale = 2;
   static constexpr int64_t kUpdatePeriod = 1'000'000'000;
 
   void SceneStarting(std::string_view name);

@@ -25,26 +25,31 @@ bool ShowsAnything(std::string_view driver) {
   return !Is(driver, "offscreen") && !Is(driver, "dummy") && !Is(driver, "evdev");
 }
 
+// A variable of the environment that is set and not empty, else nullptr.
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
 // Where libwayland would look for the compositor; empty when it could not
 // look anywhere (then it prints a complaint of its own).
 std::string WaylandSocketPath() {
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  const std::string name = display != nullptr && display[0] != '\0' ? display : "wayland-0";
+  const char* display = Variable("WAYLAND_DISPLAY");
+  const std::string name = display != nullptr ? display : "wayland-0";
   if (name[0] == '/') return name;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] == '\0') return "";
+  const char* runtime = Variable("XDG_RUNTIME_DIR");
+  if (runtime == nullptr) return "";
   return std::string(runtime) + "/" + name;
 }
 
 bool WaylandCompositorThere(std::string& why_not) {
-  if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && socket[0] != '\0') {
+  if (Variable("WAYLAND_SOCKET") != nullptr) {
     return true;  // a connection handed over by the compositor itself
   }
   const std::string path = WaylandSocketPath();
   struct stat status;
   if (!path.empty() && stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
-  why_not = path.empty() ? "no Wayland compositor (XDG_RUNTIME_DIR is not set)"
-                         : "no Wayland compositor (no socket " + path + ")";
+  why_not = path.empty() ? "XDG_RUNTIME_DIR is not set" : "no socket " + path;
   return false;
 }
 
@@ -59,8 +64,25 @@ std::vector<std::string> Split(std::string_view list) {
   return names;
 }
 
-constexpr const char* kNoDisplay =
-    "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set or cannot be opened)";
+// The one line that says which display could not be opened: the X display
+// DISPLAY names (when x11 was tried), the Wayland compositor's socket, or that
+// neither is set. `wayland_failure` is why Wayland failed, empty when it was
+// not tried.
+std::string NoDisplay(bool x11_tried, const std::string& wayland_failure) {
+  std::vector<std::string> failed;
+  if (const char* display = Variable("DISPLAY"); display != nullptr && x11_tried) {
+    failed.push_back("cannot open the display " + std::string(display));
+  }
+  if (!wayland_failure.empty()) {
+    const char* name = Variable("WAYLAND_DISPLAY");
+    failed.push_back(std::string(failed.empty() ? "cannot open" : "nor") + " the Wayland display " +
+                     (name != nullptr ? name : "wayland-0") + " (" + wayland_failure + ")");
+  }
+  if (failed.empty()) return "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+  std::string line = "attractor-show: " + failed[0];
+  for (size_t i = 1; i < failed.size(); ++i) line += ", " + failed[i];
+  return line;
+}
 
 }  // namespace
 
@@ -90,6 +112,10 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
   }
 
   std::string failure;
+  // Wayland is named in the message when it was asked for, or when a
+  // compositor's socket was there and did not answer.
+  std::string wayland_failure;
+  bool x11_tried = false;
   for (const std::string& name : candidates) {
     if (!ShowsAnything(name)) {
       error = "attractor-show: the video driver '" + name +
@@ -97,19 +123,26 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
               "(x11, wayland) or unset it";
       return false;
     }
-    if (Is(name, "wayland") && !WaylandCompositorThere(failure)) continue;
+    const bool wayland = Is(name, "wayland");
+    if (wayland && !WaylandCompositorThere(failure)) {
+      if (user_chose || Variable("WAYLAND_DISPLAY") != nullptr) wayland_failure = failure;
+      continue;
+    }
+    x11_tried = x11_tried || Is(name, "x11");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
       if (Is(SDL_GetCurrentVideoDriver(), "x11")) InstallXErrorHandlers();
       return true;
     }
     failure = SDL_GetError();
+    if (wayland) wayland_failure = failure;
   }
   SDL_Quit();
-  if (!user_chose || failure.empty()) {
-    error = kNoDisplay;
+  const bool named_driver = user_chose && candidates.size() == 1;
+  if (named_driver && !Is(candidates[0], "x11") && !Is(candidates[0], "wayland")) {
+    error = "attractor-show: cannot start the video driver '" + candidates[0] + "': " + failure;
   } else {
-    error = "attractor-show: cannot start video: " + failure;
+    error = NoDisplay(x11_tried, wayland_failure);
   }
   return false;
 }

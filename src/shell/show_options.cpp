@@ -8,6 +8,7 @@
 #include "attractors/canvas.h"
 #include "attractors/scene_table.h"
 #include "common/option_table.h"
+#include "show_target.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
@@ -23,6 +24,7 @@ struct Given {
   bool root = false;
   bool window = false;
   std::optional<uint32_t> window_id;
+  bool pace = false;  // --pace given, "max" included
 };
 
 // An X11 window id as screen-saver daemons write it: decimal (xsecurelock)
@@ -132,11 +134,19 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.window = true;
        return std::string();
      }},
-    {"pace", "N", "at most N points a second, 1000 to 100000000",
+    {"pace", "N",
+     "at most N points a second, 1000 to 100000000, or max: as fast\n"
+     "as the machine (default: max in a window of its own, 300000 in\n"
+     "another program's)",
      [](std::string_view value, Given& g) {
+       g.pace = true;
+       if (value == "max") {
+         g.options.settings.pace = kUnpaced;
+         return std::string();
+       }
        return ParseWhole(value, kSlowestPace, kFastestPace, g.options.settings.pace)
                   ? std::string()
-                  : NotInRange(kSlowestPace, kFastestPace);
+                  : NotInRange(kSlowestPace, kFastestPace) + ", or max";
      }},
     {"seconds", "S", "each attractor for S seconds, 1 to 3600 (default 10)",
      [](std::string_view value, Given& g) {
@@ -196,6 +206,10 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   } else if (g.window) {
     o.target = TargetKind::kWindow;
   }
+  // In another program's window the show is one saver among many: paced
+  // unless told otherwise, so that it neither takes a whole core nor draws so
+  // many points that a dense attractor ends as noise.
+  if (!g.pace && !ShowTarget(o).OwnsWindow()) o.settings.pace = kHostWindowPace;
   return "";
 }
 
@@ -227,7 +241,7 @@ std::vector<int16_t> AllSceneNumbers() {
 ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xscreensaver_window) {
   Given given;
   ShowParse result;
-  result.error = cli::ReadOptions<Given>(args, kTable, cli::Dashes::kSingleOrDouble, "help", given);
+  result.error = cli::ReadOptions<Given>(args, kTable, "help", given);
   if (result.ok() && given.options.action == ShowAction::kShow) {
     result.error = DecideTarget(given, xscreensaver_window);
   }
@@ -254,9 +268,14 @@ std::string ShowUsage() {
          "ends the show: SIGTERM, SIGINT or SIGHUP end it, SIGUSR1 starts the next\n"
          "scene, and it ends when the window goes away.\n"
          "\n"
-         "Unpaced, the show draws as fast as the machine can. A scene listed twice\n"
-         "in --scenes is chosen twice as often. With --seed the first scene is\n"
-         "the same every time (the later ones depend on how far each scene got).\n"
+         "In its own window the show draws as fast as the machine can. In another\n"
+         "program's window it draws 300000 points a second unless --pace says\n"
+         "otherwise: a saver in a host's window should not take a whole core, and\n"
+         "unpaced, the dense attractors are noise long before their 10 seconds end.\n"
+         "\n"
+         "A scene listed twice in --scenes is chosen twice as often. With --seed the\n"
+         "first scene is the same every time (the later ones depend on how far each\n"
+         "scene got).\n"
          "--log adds to the end of FILE, one line as each scene starts and one as\n"
          "it ends; attractor-still turns an end line back into the scene's\n"
          "picture at any size (see its --help).\n";

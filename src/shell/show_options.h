@@ -28,7 +28,7 @@ std::vector<int16_t> AllSceneNumbers();
 
 // The show's settings; with no options, the show as it always was.
 struct ShowSettings {
-  int64_t pace = 0;  // at most this many points a second; 0: as fast as the machine
+  int64_t pace = 0;  // at most this many points a second; kUnpaced: as fast as the machine
   int seconds = 10;  // the timer's period
   // The scene numbers screne chooses among, one draw picking uniformly among
   // the entries (a number listed twice is chosen twice as often).
@@ -49,9 +49,12 @@ struct ShowOptions {
 };
 
 // The settings' ranges.
+inline constexpr int64_t kUnpaced = 0;
 inline constexpr int64_t kSlowestPace = 1'000;
 inline constexpr int64_t kFastestPace = 100'000'000;
 inline constexpr int kLongestSeconds = 3600;
+// The pace in another program's window (--root, --window-id) without --pace.
+inline constexpr int64_t kHostWindowPace = 300'000;
 
 // Exit status of a bad command line.
 inline constexpr int kStatusBadCommandLine = 2;

@@ -310,7 +310,7 @@ std::string Check(Given& g) {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Given given;
   ParseResult result;
-  result.error = cli::ReadOptions<Given>(args, kTable, cli::Dashes::kDouble, "help", given);
+  result.error = cli::ReadOptions<Given>(args, kTable, "help", given);
   if (result.ok() && given.options.mode != Mode::kHelp) result.error = Check(given);
   result.options = given.options;
   return result;
@@ -336,8 +336,9 @@ std::string UsageText() {
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"
-         "Options may also be written --name=value; each may be given once. --list\n"
-         "takes no other options; --help shows this text whatever else is given.\n"
+         "Each option may also be written with one dash (-scene 1), and a value after\n"
+         "the option or after '=' (--scene=1, -size=800x600); each may be given once.\n"
+         "--list takes no other options; --help shows this text whatever else is given.\n"
          "Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.\n";
 }
 

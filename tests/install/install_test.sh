@@ -18,6 +18,8 @@ expected_files=(
   usr/bin/attractor-still
   usr/libexec/xscreensaver/attractor-show
   usr/share/applications/screensavers/attractor-show.desktop
+  usr/share/doc/attractor-show/changelog.gz
+  usr/share/doc/attractor-show/copyright
   usr/share/man/man1/attractor-still.1.gz
   usr/share/man/man6/attractor-show.6.gz
   usr/share/xscreensaver/config/attractor-show.xml
@@ -138,14 +140,28 @@ case_xml() {
     grep -qE "^$setting( |$)" <<<"$args" || fail "no control of the XML passes $setting"
   done
 
-  # Every choice of scenes is one the show takes (a family's name).
-  local choice
-  while read -r choice; do
-    [[ -n "$choice" ]] || continue
-    # shellcheck disable=SC2086  # the option and its value, as the dialog splits them
-    "$build_dir/attractor-show" $choice --version >/dev/null 2>"$scratch/choice.log" ||
-      fail "the show refuses the XML's '$choice': $(cat "$scratch/choice.log")"
-  done < <(grep -E '^--scenes ' <<<"$args")
+  # ... and its value is one the show takes: a choice's whole arg-set, a
+  # number control's lowest and highest value. The show reads its command
+  # line before it looks for a display, so without one a good line ends with
+  # status 1 ("no display") and a bad one with status 2.
+  local lines=()
+  while read -r arg; do
+    [[ -n "$arg" ]] && lines+=("$arg")
+  done < <(query '//@arg-set' | sed -E 's/^ *arg-set="([^"]*)"$/\1/')
+  local count i number_arg
+  count=$(query 'count(//number)')
+  for ((i = 1; i <= count; i++)); do
+    number_arg=$(query "string((//number)[$i]/@arg)")
+    lines+=("${number_arg//%/$(query "string((//number)[$i]/@low)")}")
+    lines+=("${number_arg//%/$(query "string((//number)[$i]/@high)")}")
+  done
+  local line said status
+  for line in "${lines[@]}"; do
+    # shellcheck disable=SC2086 # the line is split into its words, as xscreensaver does
+    said=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --root $line 2>&1) &&
+      status=0 || status=$?
+    [[ $status -ne 2 ]] || fail "the XML passes '$line', which the show refuses: $said"
+  done
 }
 
 case_desktop() {
@@ -197,6 +213,17 @@ case_man() {
     [[ "$(tail -n 1 <<<"$text")" == *"attractor-show $version"* ]] ||
       fail "$name does not carry version $version: $(tail -n 1 <<<"$text")"
 
+    # Every variable the programs' code reads is in the show's ENVIRONMENT.
+    if [[ "$page" == "$show_page" ]]; then
+      local environment variable
+      environment=$(sed -n '/^ENVIRONMENT/,/^[A-Z]/p' <<<"$text")
+      while read -r variable; do
+        grep -qE "^ +$variable\$" <<<"$environment" ||
+          fail "$name's ENVIRONMENT does not describe $variable, which the show reads"
+      done < <(grep -rhoE '(getenv|Variable)\("[A-Z_]+"\)' "$source_dir/src" |
+        grep -oE '[A-Z_]{2,}' | sort -u)
+    fi
+
     if [[ "$page" == "$show_page" ]]; then options="${show_options[*]}"; else options=$still_options; fi
     for option in $options; do
       grep -qE "^ *$option( |$)" <<<"$text" || fail "$name does not describe $option"
@@ -234,6 +261,39 @@ case_package() {
     [[ "$depends" =~ (^|, )$library\ \(\>=\ [^\)]+\) ]] ||
       fail "Depends lacks a versioned $library: '$depends'"
   done
+
+  # The licence and the changelog: this release's entry on top.
+  local unpacked=$scratch/unpacked doc=usr/share/doc/attractor-show
+  dpkg-deb -x "$deb" "$unpacked"
+  [[ "$(head -n 1 "$unpacked/$doc/copyright")" == \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "$doc/copyright is not in Debian's machine-readable format"
+  local entry
+  entry=$(gzip -dc "$unpacked/$doc/changelog.gz" | head -n 1)
+  [[ "$entry" == "attractor-show ($version) "* ]] ||
+    fail "$doc/changelog.gz begins with '$entry', not this release, $version"
+
+  # Debian's own checks, every level of them: the package passes them all.
+  if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed (make deps installs it): its checks skipped"
+    return
+  fi
+  local report status=0
+  report=$(lintian --pedantic --display-info --display-experimental \
+    --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || status=$?
+  report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+  # clang++ 14 with Debian 12's glibc checks no printf-family call (glibc's
+  # checked forms need a GNU extension clang lacks) and folds the checked
+  # string calls whose sizes it can prove, so lintian finds no checked call
+  # in its programs. Debian builds with g++, which this check holds fully.
+  if readelf -p .comment "$build_dir/attractor-show" 2>/dev/null | grep -q 'clang version'; then
+    local accepted='^I: attractor-show: hardening-no-fortify-functions \[usr/bin/attractor-[a-z]+\]$'
+    if ! grep -qvE "$accepted" <<<"$report"; then
+      [[ -z "$report" ]] || echo "lintian, as for any clang++ build: $report"
+      report="" status=0
+    fi
+  fi
+  [[ $status -eq 0 && -z "$report" ]] || fail "lintian (status $status): $report"
 }
 
 # The list above against the show's own --help, so neither falls behind. A show

@@ -63,8 +63,12 @@ TEST_P(CommandLineTest, StatusOutputAndNoWindow) {
 
   std::vector<std::string> argv = {ATTRACTOR_SHOW};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  std::vector<std::string> set = {"DISPLAY=" + server_->DisplayName()};
-  set.insert(set.end(), c.environment.begin(), c.environment.end());
+  // The private server's display, unless the line names another.
+  std::vector<std::string> set = c.environment;
+  if (std::none_of(set.begin(), set.end(),
+                   [](const std::string& v) { return v.starts_with("DISPLAY="); })) {
+    set.push_back("DISPLAY=" + server_->DisplayName());
+  }
   ChildProcess show;
   show.CaptureStdout();
   std::string error;
@@ -114,7 +118,7 @@ const Line kLines[] = {
      {},
      2,
      "",
-     BAD("--pace '999' is not a whole number from 1000 to 100000000")},
+     BAD("--pace '999' is not a whole number from 1000 to 100000000, or max")},
     {"SecondsNotANumber",
      {"-seconds=ten"},
      {},
@@ -143,6 +147,34 @@ const Line kLines[] = {
      "",
      "attractor-show: cannot open the scene log '/nonexistent/scenes.log': No such file or "
      "directory\n"},
+    // A display that cannot be opened is named, and so is a Wayland socket that is
+    // not there (no compositor of the developer's own session answers instead).
+    {"DisplayNotThere",
+     {},
+     {"DISPLAY=:219", "XDG_RUNTIME_DIR=/nonexistent"},
+     1,
+     "",
+     "attractor-show: cannot open the display :219\n"},
+    {"DisplayNorWaylandThere",
+     {},
+     {"DISPLAY=:219", "XDG_RUNTIME_DIR=/nonexistent", "WAYLAND_DISPLAY=wayland-219"},
+     1,
+     "",
+     "attractor-show: cannot open the display :219, nor the Wayland display wayland-219 (no "
+     "socket /nonexistent/wayland-219)\n"},
+    {"WaylandChosenNotThere",
+     {},
+     {"SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=/nonexistent", "WAYLAND_DISPLAY=wayland-219"},
+     1,
+     "",
+     "attractor-show: cannot open the Wayland display wayland-219 (no socket "
+     "/nonexistent/wayland-219)\n"},
+    {"HostWindowDisplayNotThere",
+     {"--window-id", "0x400007"},
+     {"DISPLAY=:219"},
+     1,
+     "",
+     "attractor-show: cannot open the display :219\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::ValuesIn(kLines),

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "show_run.h"
+#include "stats_lines.h"
 #include "x_screen.h"
 #include "xvfb_server.h"
 
@@ -369,6 +370,67 @@ TEST_F(EmbeddedShowTest, AWindowThatIsNotThereIsOneLineAndStatusOne) {
   EXPECT_TRUE(text.starts_with("attractor-show: there is no window ")) << text;
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
 }
+
+// In a host's window the show is paced unless told otherwise: its scenes'
+// points a second, from its statistics.
+struct PaceCase {
+  const char* name;
+  std::vector<std::string> args;  // after the window's option
+  bool root;                      // --root with XSCREENSAVER_WINDOW, else --window-id
+  int64_t pace;                   // 0: as fast as the machine
+};
+
+void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
+
+class EmbeddedPaceTest : public EmbeddedShowTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(EmbeddedPaceTest, PacedByDefaultAndAsFastAsTheMachineWithMax) {
+  constexpr int64_t kHostWindowPace = 300'000;
+  const PaceCase& c = GetParam();
+  const Window host = MakeHost(kHostArea);
+  std::vector<std::string> args = {"--seconds", "1", "--scenes", "Hop3"};
+  std::vector<std::string> environment = {"ATTRACTOR_SHOW_STATS=1"};
+  if (c.root) {
+    args.insert(args.begin(), "--root");
+    environment.push_back("XSCREENSAVER_WINDOW=" + HexId(host));
+  } else {
+    args.insert(args.begin(), {"--window-id", HexId(host)});
+  }
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), args, environment));
+  // The first scene is shorter (the timer counts from the start); the next
+  // ones last their whole second.
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() >= 3; }, milliseconds(6000)))
+      << "fewer than 3 scenes ended within 6 s; stderr: " << show_->Stderr();
+  const std::vector<SceneStats> scenes = SceneLines(show_->Stderr());
+  for (size_t i = 1; i < scenes.size(); ++i) {
+    const SceneStats& s = scenes[i];
+    const double per_second = static_cast<double>(s.points) / s.seconds;
+    std::printf("%s: scene %zu, %.0f points a second\n", c.name, i, per_second);
+    if (c.pace == 0) {
+      // Unpaced, even a loaded machine draws Hop3 many times faster.
+      EXPECT_GT(per_second, 5.0 * kHostWindowPace) << "scene " << i << " looks paced";
+    } else {
+      // The length is printed to a tenth of a second; a frame's share more.
+      const double most = static_cast<double>(c.pace) * (s.seconds + 0.05) + c.pace / 60.0 + 1;
+      EXPECT_LE(static_cast<double>(s.points), most) << "scene " << i << " in " << s.seconds;
+      EXPECT_GE(static_cast<double>(s.points), c.pace * (s.seconds - 0.05) / 2)
+          << "scene " << i << " fell far behind its pace";
+    }
+  }
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EmbeddedPaceTest,
+                         ::testing::Values(PaceCase{"RootByDefault", {}, true, 300'000},
+                                           PaceCase{"WindowIdByDefault", {}, false, 300'000},
+                                           PaceCase{"RootMax", {"--pace", "max"}, true, 0},
+                                           PaceCase{"WindowIdMax", {"-pace=max"}, false, 0},
+                                           PaceCase{
+                                               "RootGivenPace", {"--pace", "20000"}, true, 20'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace window_test

@@ -158,18 +158,18 @@ TEST_F(ShowSettingsTest, EscapeEndsAPacedShow) {
 
 TEST_F(ShowSettingsTest, TheFrameRateOverlayNamesTheSceneInTheTopLeftCorner) {
   ASSERT_NO_FATAL_FAILURE(Start({"--fps", "--scenes", "Hop3", "--pace", "20000"}, {}));
-  // The overlay: white text on black at (2, 2), 2 pixels of black around it,
-  // at scale 1 on 768 rows; the name first.
-  constexpr int kLeft = 4;
-  constexpr int kTop = 4;
-  const int name_width = common::TextWidth("Hop3", 1);
-  std::vector<uint32_t> name(static_cast<size_t>(name_width) * common::kGlyphHeight, 0u);
-  common::DrawText(
-      common::PixelRows<uint32_t>{name.data(), name_width, name_width, common::kGlyphHeight}, 0, 0,
-      "Hop3", 1, 0xFFFFFF);
+  // The overlay: white text on black at (4, 4), 4 pixels of black around it,
+  // at scale 2 on 768 rows (18 pixels tall); the name first.
+  constexpr int kScale = 2;
+  constexpr int kLeft = 4 * kScale;
+  constexpr int kTop = 4 * kScale;
+  constexpr int kRows = common::kGlyphHeight * kScale;
+  const int name_width = common::TextWidth("Hop3", kScale);
+  std::vector<uint32_t> name(static_cast<size_t>(name_width) * kRows, 0u);
+  common::DrawText(common::PixelRows<uint32_t>{name.data(), name_width, name_width, kRows}, 0, 0,
+                   "Hop3", kScale, 0xFFFFFF);
   const auto overlay_shown = [&] {
-    const Screenshot corner =
-        TakeScreenshot(X()).Crop(kLeft, kTop, name_width, common::kGlyphHeight);
+    const Screenshot corner = TakeScreenshot(X()).Crop(kLeft, kTop, name_width, kRows);
     return corner.pixels == name;
   };
   EXPECT_TRUE(WaitUntil(overlay_shown, milliseconds(3000)))
@@ -177,9 +177,9 @@ TEST_F(ShowSettingsTest, TheFrameRateOverlayNamesTheSceneInTheTopLeftCorner) {
   // After a second the numbers follow the name, in the same white on black.
   EXPECT_TRUE(WaitUntil(
       [&] {
-        const Screenshot after = TakeScreenshot(X()).Crop(kLeft + name_width, kTop, 160, 9);
-        return after.CountOf(0xFFFFFF) > 100 &&
-               after.CountOf(0xFFFFFF) + after.CountOf(0) == 160 * 9;
+        const Screenshot after = TakeScreenshot(X()).Crop(kLeft + name_width, kTop, 320, kRows);
+        return after.CountOf(0xFFFFFF) > 400 &&
+               after.CountOf(0xFFFFFF) + after.CountOf(0) == 320 * kRows;
       },
       milliseconds(3000)))
       << "no frame rate beside the name";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "attractors/palette.h"
@@ -86,15 +87,15 @@ TEST(FpsOverlay, NamesTheSceneAndWorksOutTheNumbersOnceASecond) {
     EXPECT_EQ(overlay.Text(), "Hop3") << "frame " << frame << ": no second has passed";
   }
   overlay.Frame(6 * kSecond, 101'000);
-  EXPECT_EQ(overlay.Text(), "Hop3  60 fps  100000 points/s");
+  EXPECT_EQ(overlay.Text(), "Hop3  60 fps  100 000 points/s");
   // A new scene's name at once; the numbers stay until the next second.
   overlay.SceneStarting("LORENZ2");
-  EXPECT_EQ(overlay.Text(), "LORENZ2  60 fps  100000 points/s");
+  EXPECT_EQ(overlay.Text(), "LORENZ2  60 fps  100 000 points/s");
   // A slow frame: 2 frames in 1.5 s, 30 M points.
   overlay.Frame(6 * kSecond + 9 * kSecond / 10, 101'000);
-  EXPECT_EQ(overlay.Text(), "LORENZ2  60 fps  100000 points/s");
+  EXPECT_EQ(overlay.Text(), "LORENZ2  60 fps  100 000 points/s");
   overlay.Frame(7 * kSecond + kSecond / 2, 30'101'000);
-  EXPECT_EQ(overlay.Text(), "LORENZ2  1 fps  20000000 points/s");
+  EXPECT_EQ(overlay.Text(), "LORENZ2  1 fps  20 000 000 points/s");
 }
 
 TEST(FpsOverlay, SitsInTheTopLeftCornerAndGrowsWithTheScreen) {
@@ -105,8 +106,10 @@ TEST(FpsOverlay, SitsInTheTopLeftCornerAndGrowsWithTheScreen) {
     int height;
     int scale;
   };
-  for (const Case& c : {Case{1024, 768, 1}, Case{1920, 1080, 1}, Case{2560, 1440, 2},
-                        Case{3840, 2160, 3}, Case{7680, 4320, 7}}) {
+  // The font's 9 rows at least a 60th of the height, and at least 18 pixels.
+  for (const Case& c :
+       {Case{320, 200, 2}, Case{1024, 768, 2}, Case{1920, 1080, 2}, Case{1920, 1200, 3},
+        Case{2560, 1440, 3}, Case{3840, 2160, 4}, Case{7680, 4320, 8}}) {
     const FpsOverlay::Box box = overlay.Place(c.width, c.height);
     EXPECT_EQ(box.scale, c.scale) << c.height;
     EXPECT_EQ(box.x, 2 * c.scale);
@@ -116,17 +119,69 @@ TEST(FpsOverlay, SitsInTheTopLeftCornerAndGrowsWithTheScreen) {
   }
   // Clipped to a surface smaller than itself.
   const FpsOverlay::Box tiny = overlay.Place(20, 8);
-  EXPECT_EQ(tiny.width, 18);
-  EXPECT_EQ(tiny.height, 6);
+  EXPECT_EQ(tiny.width, 20 - 4);
+  EXPECT_EQ(tiny.height, 8 - 4);
+}
+
+TEST(FpsOverlay, GroupsDigitsInThrees) {
+  struct Case {
+    int64_t number;
+    const char* grouped;
+  };
+  for (const Case& c :
+       {Case{0, "0"}, Case{999, "999"}, Case{1000, "1 000"}, Case{36378883, "36 378 883"},
+        Case{100000, "100 000"}, Case{INT64_MAX, "9 223 372 036 854 775 807"}}) {
+    EXPECT_EQ(GroupedDigits(c.number), c.grouped);
+  }
+}
+
+// The text as the eye sees it: the rows and columns that hold its white
+// pixels, on a real screen's surface, and nothing but black around them in
+// the box.
+TEST(FpsOverlay, ReadableAt1080pAnd4K) {
+  struct Case {
+    int width;
+    int height;
+    int least_rows;  // 9 font rows at a dot of 2, and a 60th of the height
+  };
+  for (const Case& c : {Case{1920, 1080, 18}, Case{3840, 2160, 36}}) {
+    Surface surface(c.width, c.height);
+    FpsOverlay overlay;
+    overlay.SceneStarting("Hop3");
+    overlay.Frame(0, 0);
+    overlay.Frame(kSecond, 36'378'883);
+    ASSERT_EQ(overlay.Text(), "Hop3  1 fps  36 378 883 points/s");
+    overlay.Draw(surface.Canvas());
+    const FpsOverlay::Box box = overlay.Place(c.width, c.height);
+    int top = c.height, bottom = -1, left = c.width, right = -1;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      for (int x = box.x; x < box.x + box.width; ++x) {
+        const uint32_t pixel = surface.At(x, y);
+        if (pixel == FpsOverlay::kTextColour) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        } else {
+          ASSERT_EQ(pixel, 0u) << "the box is black around the text, at " << x << "," << y;
+        }
+      }
+    }
+    const int rows = bottom - top + 1;
+    EXPECT_GE(rows, c.least_rows) << c.height;
+    EXPECT_GE(rows * 60, c.height) << c.height;
+    EXPECT_LT(rows * 20, c.height) << c.height << ": small beside the picture";
+    EXPECT_LE(top, c.height / 50) << "in the top-left corner";
+    EXPECT_LE(left, c.width / 50) << "in the top-left corner";
+    EXPECT_LT(right, c.width / 2) << "the whole line fits the screen's left half";
+  }
 }
 
 TEST(FpsOverlay, DrawnForAFrameAndTakenAwayTheEnginesPictureIsUnchanged) {
-  Surface surface(300, 200);
+  Surface surface(500, 200);
   FpsOverlay overlay;
   overlay.SceneStarting("Hop3");
   overlay.Frame(0, 0);
   overlay.Frame(kSecond, 100'000);
-  ASSERT_EQ(overlay.Text(), "Hop3  1 fps  100000 points/s");  // every glyph the text needs
+  ASSERT_EQ(overlay.Text(), "Hop3  1 fps  100 000 points/s");  // every glyph the text needs
   const std::vector<uint32_t> picture = surface.Pixels();
   const FpsOverlay::Box box = overlay.Place(surface.Width(), surface.Height());
 
@@ -146,14 +201,14 @@ TEST(FpsOverlay, DrawnForAFrameAndTakenAwayTheEnginesPictureIsUnchanged) {
             << x << "," << y;
         white += surface.At(x, y) == FpsOverlay::kTextColour;
       } else {
-        ASSERT_EQ(surface.At(x, y), picture[static_cast<size_t>(y) * (300 + 7) + x])
+        ASSERT_EQ(surface.At(x, y), picture[static_cast<size_t>(y) * (500 + 7) + x])
             << x << "," << y;
       }
     }
   }
   EXPECT_GT(white, 100);
   // Its tiles are put to the window with the frame.
-  const std::vector<std::pair<int, int>> tiles = {{0, 0}, {1, 0}, {2, 0}};
+  const std::vector<std::pair<int, int>> tiles = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
   EXPECT_EQ(surface.ChangedTiles(), tiles);
 
   surface.MarkClean();  // the frame is presented

@@ -318,6 +318,7 @@ TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
 struct NoDisplayCase {
   const char* name;
   std::vector<std::string> environment;
+  const char* message;  // the whole of stderr: one line naming what failed
 };
 
 void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
@@ -336,14 +337,16 @@ TEST_P(NoDisplayTest, SaysSoOnOneLineAndExitsOne) {
   ASSERT_TRUE(status.has_value()) << "the show without a display still runs after 3 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
   const std::string text = show.Stderr();
-  EXPECT_NE(text.find("no display"), std::string::npos) << text;
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+  EXPECT_EQ(text, GetParam().message);
 }
 
 const NoDisplayCase kNoDisplayCases[] = {
-    {"NothingSet", {}},
-    {"DisplayThatIsNotThere", {"DISPLAY=:999"}},
-    {"RuntimeDirWithoutCompositor", {"XDG_RUNTIME_DIR=/nonexistent", "WAYLAND_DISPLAY=wayland-9"}},
+    {"NothingSet", {}, "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
+    {"DisplayThatIsNotThere", {"DISPLAY=:999"}, "attractor-show: cannot open the display :999\n"},
+    {"RuntimeDirWithoutCompositor",
+     {"XDG_RUNTIME_DIR=/nonexistent", "WAYLAND_DISPLAY=wayland-9"},
+     "attractor-show: cannot open the Wayland display wayland-9 (no socket "
+     "/nonexistent/wayland-9)\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest, ::testing::ValuesIn(kNoDisplayCases),
