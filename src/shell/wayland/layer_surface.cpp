@@ -152,6 +152,12 @@ bool LayerSurface::Present(const uint32_t* picture, ptrdiff_t pitch,
   if (!CanPresent()) return false;
   const int width = PixelWidth();
   const int height = PixelHeight();
+  // A commit that damages nothing may get no frame callback until something
+  // else is drawn, which would read as unseen: nothing changed, nothing sent.
+  const bool nothing_changed = std::none_of(changed.begin(), changed.end(), [&](const Rect& r) {
+    return !ClipTo(r, width, height).Empty();
+  });
+  if (nothing_changed && !whole_damage_) return true;
   for (ShmBuffer& buffer : buffers_) {
     if (buffer.Made() && (buffer.Width() != width || buffer.Height() != height)) buffer.Destroy();
   }

@@ -46,7 +46,8 @@ class LayerSurface {
   // Puts `picture` (PixelHeight rows of PixelWidth pixels, 0x00RRGGBB, rows
   // `pitch` pixels apart) on the screen, telling the compositor that only
   // `changed` differs from the frame before (the whole picture after a
-  // resize, and the first time). False when CanPresent is not true.
+  // resize, and the first time). With nothing changed nothing is sent.
+  // False when CanPresent is not true.
   bool Present(const uint32_t* picture, ptrdiff_t pitch, const std::vector<Rect>& changed);
 
   // Frames the compositor has shown (frame callbacks received).

@@ -39,6 +39,13 @@ std::vector<uint32_t> BarColours(const Screenshot& shot) {
   return colours;
 }
 
+// The white pixels below the bars: the moving block's, 16 x 16, and only
+// once, however many frames it has moved.
+int BlockPixels(const Screenshot& shot) {
+  const int below_bars = shot.height * 2 / 3 + 1;
+  return shot.Crop(0, below_bars, shot.width, shot.height - below_bars).CountOf(0xFFFFFF);
+}
+
 bool AllLit(const std::vector<uint32_t>& colours) {
   return std::find(colours.begin(), colours.end(), 0u) == colours.end();
 }
@@ -157,7 +164,6 @@ TEST_F(LayerShellTest, CoversEveryOutputAboveAWindow) {
   ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
       << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
   ASSERT_NO_FATAL_FAILURE(StartDemo());
-
   std::vector<std::vector<uint32_t>> bars;
   for (const char* output : kOutputs) {
     const Screenshot shot = Shot(output);
@@ -170,6 +176,14 @@ TEST_F(LayerShellTest, CoversEveryOutputAboveAWindow) {
     EXPECT_TRUE(AllLit(bars.back())) << output << ": a bar is missing";
   }
   EXPECT_NE(bars[0], bars[1]) << "both outputs show the same picture";
+  // A few pictures more, each some frames later than the one before: only
+  // the changed rectangles are damaged, and one left out leaves a trail.
+  for (int round = 0; round < 4; ++round) {
+    for (const char* output : kOutputs) {
+      EXPECT_EQ(BlockPixels(Shot(output)), 16 * 16)
+          << output << ", picture " << round << ": the block left a trail or went";
+    }
+  }
   EXPECT_TRUE(session_->Swaymsg({criteria + " nop"})) << "the window under it went away";
 }
 
