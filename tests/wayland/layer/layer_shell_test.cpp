@@ -50,7 +50,8 @@ bool AllLit(const std::vector<uint32_t>& colours) {
   return std::find(colours.begin(), colours.end(), 0u) == colours.end();
 }
 
-// The session, with or without a keyboard of its own for the whole of it.
+// The session, with or without a keyboard (and a pointer) of its own for the
+// whole of it.
 template <bool kSeatKeyboard>
 class LayerShellFixture : public ::testing::Test {
  protected:
@@ -68,11 +69,14 @@ class LayerShellFixture : public ::testing::Test {
     // goes beside it.
     if (!kSeatKeyboard) return;
     keyboard_ = std::make_unique<SeatKeyboard>();
-    if (!keyboard_->Start(*session_, session_->Install(WAYLAND_TEST_KEYBOARD), "keyboard", error)) {
+    pointer_ = std::make_unique<SeatPointer>();
+    if (!keyboard_->Start(*session_, session_->Install(WAYLAND_TEST_KEYBOARD), "keyboard", error) ||
+        !pointer_->Start(*session_, session_->Install(WAYLAND_TEST_POINTER), "pointer", error)) {
       keyboard_error_ = error;
     }
   }
   static void TearDownTestSuite() {
+    pointer_.reset();
     keyboard_.reset();
     session_.reset();
   }
@@ -132,6 +136,7 @@ class LayerShellFixture : public ::testing::Test {
 
   static std::unique_ptr<SwaySession> session_;
   static std::unique_ptr<SeatKeyboard> keyboard_;
+  static std::unique_ptr<SeatPointer> pointer_;
   static std::string sway_error_;
   static std::string keyboard_error_;
   static std::string demo_;
@@ -143,6 +148,8 @@ template <bool kSeatKeyboard>
 std::unique_ptr<SwaySession> LayerShellFixture<kSeatKeyboard>::session_;
 template <bool kSeatKeyboard>
 std::unique_ptr<SeatKeyboard> LayerShellFixture<kSeatKeyboard>::keyboard_;
+template <bool kSeatKeyboard>
+std::unique_ptr<SeatPointer> LayerShellFixture<kSeatKeyboard>::pointer_;
 template <bool kSeatKeyboard>
 std::string LayerShellFixture<kSeatKeyboard>::sway_error_;
 template <bool kSeatKeyboard>
@@ -208,6 +215,19 @@ TEST_F(LayerShellTest, SigtermEndsItWithStatusZero) {
   demo_process_.Signal(SIGTERM);
   ExpectEndsWithStatusZero("SIGTERM");
   EXPECT_TRUE(Says("frames HEADLESS-2 ", milliseconds(0))) << demo_process_.Stdout();
+}
+
+TEST_F(LayerShellTest, ClicksNameTheOutputTheyHit) {
+  // Side by side, so that a place in the layout is on a known output.
+  ASSERT_TRUE(session_->Swaymsg({"output", "HEADLESS-1", "position", "0", "0"}));
+  ASSERT_TRUE(session_->Swaymsg({"output", "HEADLESS-2", "position", "1024", "0"}));
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  for (int i = 1; i >= 0; --i) {
+    std::string error;
+    ASSERT_TRUE(pointer_->Click(i * 1024 + 512, 384, 2048, 768, error)) << error;
+    EXPECT_TRUE(Says(std::string("pointer-pressed ") + kOutputs[i], milliseconds(2000)))
+        << "a click on " << kOutputs[i] << "; stdout: " << demo_process_.Stdout();
+  }
 }
 
 TEST_F(LayerShellTest, ALockerTakesTheKeyboard) {
