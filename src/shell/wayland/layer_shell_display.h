@@ -37,6 +37,8 @@ struct GlobalInfo {
 
 // Whether the compositor of this session (WAYLAND_SOCKET or WAYLAND_DISPLAY,
 // as libwayland finds it) offers the layer shell: connects, asks, lets go.
+// With WAYLAND_SOCKET that uses up the one connection the socket gives: a
+// caller that goes on to draw asks Connect's display (HasLayerShell) instead.
 bool LayerShellOffered();
 
 class LayerShellDisplay final : private InputSink {
