@@ -26,14 +26,15 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_strin
 CLANG_FORMAT ?= clang-format
 
 # Debian packages to build and run the show and attractor-still.
-RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev
+RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev \
+                libwayland-dev libxkbcommon-dev libwayland-bin wayland-protocols
 RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
 # ... to build the Debian package (dpkg-shlibdeps, `file` for CPack, objcopy).
 PACKAGE_PACKAGES := dpkg-dev file binutils
 # ... and for the tests and the benchmark.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
                  libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) lintian \
-                 libwayland-dev libxkbcommon-dev sway grim
+                 sway grim wtype swaylock
 # ... and the show as a screen saver, tested with the real hosts and two monitors.
 TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
                  xserver-xorg-video-dummy x11-xserver-utils

@@ -18,52 +18,61 @@ bool Send(int fd, const std::string& line) {
 
 }  // namespace
 
-bool SeatKeyboard::Start(SwaySession& session, const std::string& program, const std::string& name,
-                         std::string& error) {
+bool SeatDevice::Start(SwaySession& session, const std::string& program, const std::string& name,
+                       std::string& error) {
   const std::string fifo = session.MakeFifo(name);
   if (fifo.empty()) {
-    error = "cannot make the keyboard's FIFO " + name;
+    error = "cannot make the device's FIFO " + name;
     return false;
   }
   if (!process_.Start(session.Command({program, fifo}), {}, {}, error)) return false;
   const std::optional<std::string> ready = process_.LineOnFd3(kAnswerWait);
   if (!ready || *ready != "ready") {
-    error = "the test keyboard did not come up within 5 s; its stderr: " + process_.Stderr();
+    error = program + " did not come up within 5 s; its stderr: " + process_.Stderr();
     return false;
   }
   // The keyboard holds the FIFO open for reading, so this does not block.
   commands_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
   if (commands_ < 0) {
-    error = "cannot open the keyboard's FIFO " + fifo;
+    error = "cannot open the device's FIFO " + fifo;
     return false;
   }
   return true;
 }
 
-SeatKeyboard::~SeatKeyboard() {
+SeatDevice::~SeatDevice() {
   if (commands_ >= 0) close(commands_);
 }
 
-bool SeatKeyboard::Tap(int key, std::string& error) {
-  const std::string tapped = "tapped " + std::to_string(key);
-  if (!Send(commands_, "tap " + std::to_string(key) + "\n")) {
-    error = "cannot reach the test keyboard";
+bool SeatDevice::Ask(const std::string& command, const std::string& answer, std::string& error) {
+  if (!Send(commands_, command + "\n")) {
+    error = "cannot reach the test's device";
     return false;
   }
-  const std::optional<std::string> answer = process_.LineOnFd3(kAnswerWait);
-  if (!answer || *answer != tapped) {
-    error = "the test keyboard did not type key " + std::to_string(key) +
-            " within 5 s; its stderr: " + process_.Stderr();
+  const std::optional<std::string> got = process_.LineOnFd3(kAnswerWait);
+  if (!got || *got != answer) {
+    error = "the test's device did not answer \"" + command +
+            "\" within 5 s; its stderr: " + process_.Stderr();
     return false;
   }
   return true;
 }
 
-bool SeatKeyboard::Remove(std::string& error) {
+bool SeatKeyboard::Tap(int key, std::string& error) {
+  return Ask("tap " + std::to_string(key), "tapped " + std::to_string(key), error);
+}
+
+bool SeatPointer::Click(int x, int y, int width, int height, std::string& error) {
+  const std::string where = std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(width) + " " + std::to_string(height);
+  return Ask("click " + where, "clicked " + where, error);
+}
+
+bool SeatDevice::Remove(std::string& error) {
   const std::optional<int> status =
       Send(commands_, "quit\n") ? process_.WaitForExit(kAnswerWait) : std::nullopt;
   if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    error = "the test keyboard did not leave the seat cleanly; its stderr: " + process_.Stderr();
+    error = "the test's device did not leave the seat cleanly; its stderr: " + process_.Stderr();
     return false;
   }
   return true;

@@ -70,7 +70,7 @@ bool ReadPpm(const std::string& path, Screenshot& shot) {
 
 }  // namespace
 
-bool SwaySession::Start(std::string& error) {
+bool SwaySession::Start(std::string& error, const SessionOutputs& outputs) {
   if (access("/usr/bin/sway", X_OK) != 0) {
     error = "sway is not installed (/usr/bin/sway)";
     return false;
@@ -88,7 +88,9 @@ bool SwaySession::Start(std::string& error) {
   // sway's exec runs once the compositor is up; fd 3 is the test's pipe.
   const std::string config_text =
       "xwayland disable\n"
-      "output * mode 1024x768\n"
+      "output * mode " +
+      outputs.mode +
+      "\n"
       "output * bg #204080 solid_color\n"
       "exec printf '%s %s\\n' \"$WAYLAND_DISPLAY\" \"$SWAYSOCK\" >&3\n";
   if (mkdir(runtime_dir_.c_str(), 0700) != 0 || mkdir(home_.c_str(), 0700) != 0 ||
@@ -100,7 +102,8 @@ bool SwaySession::Start(std::string& error) {
   }
   std::vector<std::string> argv =
       Command({"/usr/bin/sway", "-c", config},
-              {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
+              {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
+               "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.count)});
   if (!sway_.Start(argv, {}, {}, error)) return false;
   const std::optional<std::string> ready = sway_.LineOnFd3(std::chrono::seconds(10));
   if (!ready || ready->find(' ') == std::string::npos) {
@@ -185,11 +188,12 @@ bool SwaySession::Swaymsg(const std::vector<std::string>& args) {
   return RunToEnd(argv, std::chrono::seconds(5), nullptr);
 }
 
-bool SwaySession::TakeScreenshot(Screenshot& shot, std::string& error) {
+bool SwaySession::TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output) {
   const std::string path = runtime_dir_ + "/screenshot.ppm";
-  if (!RunToEnd({"/usr/bin/grim", "-t", "ppm", path}, std::chrono::seconds(5), &error)) {
-    return false;
-  }
+  std::vector<std::string> argv = {"/usr/bin/grim", "-t", "ppm"};
+  if (!output.empty()) argv.insert(argv.end(), {"-o", output});
+  argv.push_back(path);
+  if (!RunToEnd(argv, std::chrono::seconds(5), &error)) return false;
   if (!ReadPpm(path, shot)) {
     error = "grim's picture " + path + " is not a PPM of 8-bit channels";
     return false;

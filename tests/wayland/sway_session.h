@@ -16,15 +16,20 @@ using window_test::Screenshot;
 // colours, so any of it on a screenshot is a stray pixel.
 constexpr uint32_t kBackground = 0x204080;
 
-// A private headless sway, 1024x768, with no XWayland, in a folder of its own
-// (runtime directory, home, config), run as an unprivileged user when the
-// test runs as root, since sway refuses root. Everything the session runs
-// gets the session's environment and nothing of the test's: no DISPLAY, so
-// SDL can take only Wayland.
+// How many outputs the session has, and their mode.
+struct SessionOutputs {
+  int count = 1;
+  std::string mode = "1024x768";
+};
+
+// A private headless sway (one output of 1024x768 unless told), with no XWayland, in a folder of
+// its own (runtime directory, home, config), run as an unprivileged user when the test runs as
+// root, since sway refuses root. Everything the session runs gets the session's environment and
+// nothing of the test's: no DISPLAY, so SDL can take only Wayland.
 class SwaySession {
  public:
   // False with `error` when sway does not start or does not report ready.
-  bool Start(std::string& error);
+  bool Start(std::string& error, const SessionOutputs& outputs = {});
   ~SwaySession();
 
   // Copies the program at `path` into the session's folder, where the
@@ -40,13 +45,18 @@ class SwaySession {
   // Runs swaymsg with one command (or `-t`, type); true when it succeeded,
   // e.g. a criteria command that matched a window.
   bool Swaymsg(const std::vector<std::string>& args);
-  // The whole output through grim; false with `error` when grim fails.
-  bool TakeScreenshot(Screenshot& shot, std::string& error);
-
- private:
+  // The whole output (or the one named `output`) through grim; false with
+  // `error` when grim fails.
+  bool TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output = "");
+  // Runs `argv` in the session to its end, at most `limit`; true when it
+  // ended with status 0, otherwise false with `error` (when not null).
   bool RunToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
                 std::string* error);
+  // Sends `signal_number` to the compositor (SIGSTOP: it sends nothing
+  // until SIGCONT).
+  void SignalCompositor(int signal_number) { sway_.Signal(signal_number); }
 
+ private:
   std::string folder_;
   std::string runtime_dir_;
   std::string home_;

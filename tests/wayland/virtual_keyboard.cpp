@@ -18,10 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
+#include "device_client.h"
+
 namespace {
+
+using wayland_test::NowMillis;
+using wayland_test::Say;
 
 // The compositor's virtual keyboard protocol (zwp_virtual_keyboard_v1),
 // written out here: Debian ships no description of it for clients.
@@ -40,25 +44,6 @@ const wl_message kKeyboardRequests[] = {
 const wl_interface kVirtualKeyboardInterface = {"zwp_virtual_keyboard_v1", 1, 4,
                                                 kKeyboardRequests,         0, nullptr};
 enum KeyboardRequest : uint32_t { kKeymap = 0, kKey = 1, kDestroy = 3 };
-
-struct Globals {
-  wl_seat* seat = nullptr;
-  wl_proxy* manager = nullptr;
-};
-
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-  auto* globals = static_cast<Globals*>(data);
-  if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == nullptr) {
-    globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-  } else if (std::strcmp(interface, kManagerInterface.name) == 0) {
-    globals->manager =
-        static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kManagerInterface, 1));
-  }
-}
-
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 // A US keyboard's keymap as text, in a sealed memory file, as real keyboards
 // hand theirs to clients.
@@ -84,17 +69,6 @@ int KeymapFile(uint32_t& size) {
   return fd;
 }
 
-uint32_t NowMillis() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1'000'000);
-}
-
-void Say(const std::string& line) {
-  const std::string text = line + "\n";
-  if (write(3, text.data(), text.size()) < 0) std::perror("fd 3");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,24 +76,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: wayland-test-keyboard FIFO\n");
     return 2;
   }
-  // Read and write: the FIFO never reports an end while the test reopens it.
-  FILE* commands = std::fopen(argv[1], "r+");
-  wl_display* display = wl_display_connect(nullptr);
-  if (commands == nullptr || display == nullptr) {
-    std::fprintf(stderr, "wayland-test-keyboard: cannot open %s or the display\n", argv[1]);
-    return 1;
-  }
-  Globals globals;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, &globals);
-  wl_display_roundtrip(display);
-  if (globals.seat == nullptr || globals.manager == nullptr) {
-    std::fprintf(stderr,
-                 "wayland-test-keyboard: the compositor has no seat or virtual keyboards\n");
-    return 1;
-  }
-  wl_proxy* keyboard = wl_proxy_marshal_constructor(globals.manager, 0, &kVirtualKeyboardInterface,
-                                                    globals.seat, nullptr);
+  wayland_test::DeviceClient client;
+  if (!client.Connect("wayland-test-keyboard", argv[1], kManagerInterface)) return 1;
+  wl_display* display = client.Display();
+  wl_proxy* keyboard = wl_proxy_marshal_constructor(client.Manager(), 0, &kVirtualKeyboardInterface,
+                                                    client.Seat(), nullptr);
   uint32_t size = 0;
   const int keymap = KeymapFile(size);
   if (keymap < 0) {
@@ -131,26 +92,20 @@ int main(int argc, char** argv) {
   if (wl_display_roundtrip(display) < 0) return 1;
   Say("ready");
 
-  char line[64];
-  while (std::fgets(line, sizeof line, commands) != nullptr) {
+  std::string line;
+  while (client.NextCommand(line)) {
     unsigned key = 0;
-    if (std::sscanf(line, "tap %u", &key) == 1) {
+    if (std::sscanf(line.c_str(), "tap %u", &key) == 1) {
       wl_proxy_marshal(keyboard, kKey, NowMillis(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
       wl_proxy_marshal(keyboard, kKey, NowMillis(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
       if (wl_display_roundtrip(display) < 0) return 1;
       Say("tapped " + std::to_string(key));
-    } else if (std::strncmp(line, "quit", 4) == 0) {
+    } else if (line == "quit") {
       break;
     }
   }
   wl_proxy_marshal(keyboard, kDestroy);
   wl_proxy_destroy(keyboard);
   wl_display_roundtrip(display);
-  // Every proxy freed before the end, so a leak checker finds nothing left.
-  wl_seat_destroy(globals.seat);
-  wl_proxy_destroy(globals.manager);
-  wl_registry_destroy(registry);
-  wl_display_disconnect(display);
-  std::fclose(commands);
   return 0;
 }

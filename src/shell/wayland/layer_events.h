@@ -1,0 +1,64 @@
+#pragma once
+
+// What the layer-shell display reports to its user, as plain values: the
+// show's window backend turns them into the show window's events.
+
+#include <cstdint>
+#include <string>
+
+namespace wayland_layer {
+
+class LayerSurface;
+
+// A rectangle of pixels: left, top, width, height.
+struct Rect {
+  int x;
+  int y;
+  int w;
+  int h;
+  bool operator==(const Rect&) const = default;
+  bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+// The part of `r` inside a picture of that size (empty when none is).
+Rect ClipTo(const Rect& r, int width, int height);
+
+// One output of the compositor, as its wl_output (and xdg_output) told it.
+struct OutputInfo {
+  uint32_t global = 0;  // the registry's name of its wl_output
+  std::string name;     // "HEADLESS-1", "DP-1": what --output names
+  int32_t scale = 1;    // pixels per surface unit
+  int32_t width = 0;    // the current mode, in pixels
+  int32_t height = 0;
+};
+
+enum class EventKind {
+  kOutputAdded,      // a new output is ready to carry a surface (also each one at start)
+  kOutputRemoved,    // the output's global went away
+  kEscape,           // Escape pressed, decoded through the compositor's keymap
+  kOtherKey,         // any other key pressed (or a key before any keymap came)
+  kKeyboardEntered,  // one of our surfaces got the keyboard
+  kKeyboardLeft,     // the keyboard left one of our surfaces: deactivation
+  kPointerPressed,   // a pointer button went down; `surface` is ours under it, or null
+  kSurfaceClosed,    // the compositor took a surface away
+  kSurfaceUnseen,    // a surface's frame callbacks stopped: hidden or powered off
+  kSurfaceSeen,      // ... and came again
+  kSurfaceResized,   // a surface's pixel size changed (configure or the output's scale)
+};
+
+struct Event {
+  EventKind kind;
+  // The output the event is about: the added or removed one, or the output
+  // of `surface`.
+  std::string output;
+  // The surface the event is about, for the surface, keyboard and pointer
+  // events; null where none of ours is concerned.
+  LayerSurface* surface = nullptr;
+  // kOtherKey: the key's keysym name ("a", "Return"), or "" before a keymap.
+  std::string key;
+};
+
+// A name for each kind, for logs and the demo's lines.
+const char* EventKindName(EventKind kind);
+
+}  // namespace wayland_layer
