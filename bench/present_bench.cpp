@@ -19,8 +19,8 @@
 #include "attractors/palette.h"
 #include "attractors/procedures.h"
 #include "attractors/random_generators.h"
-#include "shell/sdl_present_path.h"
-#include "shell/sdl_window_pixels.h"
+#include "shell/sdl/sdl_present_path.h"
+#include "shell/sdl/sdl_window_pixels.h"
 
 namespace {
 

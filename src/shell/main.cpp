@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "frm1.h"
-#include "scene_log_writer.h"
-#include "sdl_platform.h"
-#include "sdl_present_path.h"
-#include "sdl_signals.h"
-#include "sdl_window.h"
-#include "show_options.h"
-#include "show_target.h"
+#include "shell/sdl/sdl_platform.h"
+#include "shell/sdl/sdl_present_path.h"
+#include "shell/sdl/sdl_window.h"
+#include "shell/show/frm1.h"
+#include "shell/show/scene_log_writer.h"
+#include "shell/show/show_options.h"
+#include "shell/show/show_target.h"
+#include "shell/show/stop_signals.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "show_run.h"
-#include "two_monitor_server.h"
-#include "x_screen.h"
+#include "support/show_run.h"
+#include "support/two_monitor_server.h"
+#include "support/x_screen.h"
 
 namespace window_test {
 namespace {

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "common/scene_log.h"
-#include "show_run.h"
 #include "support/read_scene_log.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/show_run.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

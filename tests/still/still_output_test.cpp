@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "still/atomic_file.h"
-#include "still_process.h"
+#include "support/still_process.h"
 
 namespace still_testing {
 namespace {

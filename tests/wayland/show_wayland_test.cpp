@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "seat_keyboard.h"
-#include "sway_session.h"
+#include "support/seat_keyboard.h"
+#include "support/sway_session.h"
 
 namespace wayland_test {
 namespace {

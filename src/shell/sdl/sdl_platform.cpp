@@ -9,10 +9,10 @@
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
-#include "sdl_clock.h"
-#include "sdl_signals.h"
 #include "sdl_window.h"
-#include "x11_host.h"
+#include "shell/show/monotonic_clock.h"
+#include "shell/show/stop_signals.h"
+#include "shell/x11/x11_host.h"
 
 namespace shell {
 

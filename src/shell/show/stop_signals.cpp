@@ -1,4 +1,4 @@
-#include "sdl_signals.h"
+#include "stop_signals.h"
 
 #include <poll.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "window/child_process.h"
-#include "window/screenshot.h"
+#include "child_process.h"
+#include "screenshot.h"
 
 namespace wayland_test {
 

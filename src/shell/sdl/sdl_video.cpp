@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "x11_host.h"
+#include "shell/x11/x11_host.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@
 
 #include "sdl_icon.h"
 #include "sdl_video.h"
-#include "x11_host.h"
+#include "shell/x11/x11_host.h"
 
 namespace shell {
 
