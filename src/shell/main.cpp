@@ -55,10 +55,8 @@ int main(int argc, char** argv) {
   }
   shell::ShowWindows windows;
   if (!shell::CreateShowWindows(target, windows, error)) CannotShow(error);
-  // Another program's window is drawn only through its window surface: a
-  // renderer of our own would have SDL remake the window.
   shell::PresentPath present;
-  if (!shell::ChoosePresentPath(windows.show, target.OwnsWindow(), present, error)) {
+  if (!shell::ChoosePresentPath(windows.show, target.RendererAllowed(), present, error)) {
     CannotShow(error);
   }
   shell::SdlPlatform platform(windows, target, std::move(present), settings);

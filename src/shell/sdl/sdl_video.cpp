@@ -75,18 +75,17 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
       if (ShowsAnything(SDL_GetVideoDriver(i))) candidates.emplace_back(SDL_GetVideoDriver(i));
     }
   }
-  if (!target.OwnsWindow()) {
-    // The window id is an X11 one.
-    bool x11 = false;
-    for (const std::string& name : candidates) x11 = x11 || Is(name, "x11");
-    if (!x11) {
-      error =
-          "attractor-show: a window of another program (--root, --window-id) needs the x11 "
-          "video driver, and SDL_VIDEODRIVER is '" +
-          std::string(chosen) + "'";
+  if (const char* needed = target.VideoDriver(); needed != nullptr) {
+    bool offered = false;
+    for (const std::string& name : candidates) offered = offered || Is(name, needed);
+    if (!offered) {
+      error = std::string(
+                  "attractor-show: a window of another program (--root, --window-id) needs the ") +
+              needed + " video driver, and " +
+              (user_chose ? "SDL_VIDEODRIVER is '" + std::string(chosen) + "'" : "SDL has none");
       return false;
     }
-    candidates = {"x11"};
+    candidates = {needed};
   }
 
   std::string failure;

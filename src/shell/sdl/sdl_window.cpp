@@ -102,18 +102,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   }
   if (!StartVideo(target, error)) return false;
 
-  bool made = false;
-  switch (target.Kind()) {
-    case TargetKind::kFullScreen:
-      made = CreateFullScreen(windows, error);
-      break;
-    case TargetKind::kWindow:
-      made = CreateNormalWindow(windows, error);
-      break;
-    case TargetKind::kHostWindow:
-    case TargetKind::kRootWindow:
-      return TakeHostWindow(host, windows, error);
-  }
+  if (!target.OwnsWindow()) return TakeHostWindow(host, windows, error);
+  const bool made =
+      target.FullScreen() ? CreateFullScreen(windows, error) : CreateNormalWindow(windows, error);
   if (!made) {
     SDL_Quit();
     return false;
