@@ -19,6 +19,7 @@
 #include "attractors/palette.h"
 #include "attractors/procedures.h"
 #include "attractors/random_generators.h"
+#include "common/pump_countdown.h"
 #include "shell/sdl/sdl_present_path.h"
 #include "shell/sdl/sdl_window_pixels.h"
 
@@ -71,16 +72,16 @@ class FrameHost final : public attractors::CanvasHost {
   attractors::WindowCanvas& Canvas() { return canvas_; }
   void DrawAFrame() {
     left_ = kPointsPerFrame;
-    canvas_.SetPumpsLeft(256);
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
   }
 
   void SeedRandom() override {}
   float NextRandom() override { return random_.NextUnit(); }
   void ClearSurface() override {}
   void PumpEvents() override {
-    left_ -= 256;
+    left_ -= common::kPumpsPerClockRead;
     if (left_ <= 0) state_.TimeUp = 1;
-    canvas_.SetPumpsLeft(256);
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "scenes.h"
 
+#include "common/text_fields.h"
 #include "procedures.h"
 
 namespace attractors {
@@ -51,24 +52,9 @@ const Scene* FindScene(int number) {
   return &SceneTable()[number - 1];
 }
 
-namespace {
-
-// ASCII letters only: the names are ASCII, and a locale must not change them.
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 const Scene* FindScene(std::string_view name) {
   for (const Scene& scene : SceneTable()) {
-    if (SameIgnoringCase(scene.name, name)) return &scene;
+    if (common::SameIgnoringAsciiCase(scene.name, name)) return &scene;
   }
   return nullptr;
 }

@@ -35,7 +35,8 @@ class EveryMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!server_.Start(error)) GTEST_SKIP() << "no two-monitor X server here: " << error;
+    if (!TwoMonitorServer::Installed(error)) GTEST_SKIP() << error;
+    ASSERT_TRUE(server_.Start(error)) << error;
     XSetErrorHandler(IgnoreXErrors);
     x_ = server_.Connection();
     XSetWindowBackground(x_, DefaultRootWindow(x_), kDesktopColour);

@@ -24,6 +24,9 @@ constexpr uint32_t kBackground = 0x204080;
 class SwaySession {
  public:
   // False with `error` when sway does not start or does not report ready.
+  // The tools a session needs (sway, grim, swaymsg) are installed; without
+  // them the tests skip, saying so.
+  static bool Installed(std::string& missing);
   bool Start(std::string& error);
   ~SwaySession();
 

@@ -9,6 +9,7 @@
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
+#include "common/pump_countdown.h"
 #include "sdl_window.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/show/stop_signals.h"
@@ -21,9 +22,6 @@ namespace {
 // Events are polled about every millisecond, so keys, focus and close are
 // handled well within a frame; one poll costs microseconds under X11.
 constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
-// Pumps between clock reads: at tens of millions of points a second this is
-// a few microseconds, so a tick is acted on well within a millisecond.
-constexpr int32_t kPumpsPerClockRead = 256;
 constexpr int kDefaultRefreshHz = 60;
 // How long a paced show sleeps in SDL's wait between two looks at signals.
 constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
@@ -121,7 +119,7 @@ void SdlPlatform::ServiceSchedule() {
   // No pump is left over during the turn: every one so far is counted.
   pumps_in_batch_ = 1;
   canvas_.SetPumpsLeft(1);
-  pumps_in_batch_ = pacer_.Turn(*this, drawn, kPumpsPerClockRead);
+  pumps_in_batch_ = pacer_.Turn(*this, drawn, common::kPumpsPerClockRead);
   canvas_.SetPumpsLeft(pumps_in_batch_);
 }
 

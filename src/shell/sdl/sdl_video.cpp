@@ -1,13 +1,13 @@
 #include "sdl_video.h"
 
 #include <SDL.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "common/text_fields.h"
 #include "shell/x11/x11_host.h"
 
 namespace shell {
@@ -15,8 +15,7 @@ namespace shell {
 namespace {
 
 bool Is(std::string_view driver, const char* name) {
-  return driver.size() == std::string_view(name).size() &&
-         strncasecmp(driver.data(), name, driver.size()) == 0;
+  return common::SameIgnoringAsciiCase(driver, name);
 }
 
 // SDL falls back to drivers that show nothing when no display can be opened;
@@ -48,13 +47,11 @@ bool WaylandCompositorThere(std::string& why_not) {
   return false;
 }
 
+// SDL_VIDEODRIVER's names; empty ones are passed over, as SDL does.
 std::vector<std::string> Split(std::string_view list) {
   std::vector<std::string> names;
-  while (!list.empty()) {
-    const size_t comma = list.find(',');
-    if (comma != 0) names.emplace_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
+  for (const std::string_view name : common::SplitAtCommas(list)) {
+    if (!name.empty()) names.emplace_back(name);
   }
   return names;
 }

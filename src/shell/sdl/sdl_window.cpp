@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -126,18 +127,8 @@ void WithdrawShowWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // Through the libX11 that SDL's X11 driver has loaded already, so the show
-  // does not depend on X11 where it runs on something else.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (xlib == nullptr) return;
-  using UnmapWindow = int (*)(Display*, ::Window);
-  using Sync = int (*)(Display*, int);
-  auto unmap = reinterpret_cast<UnmapWindow>(SDL_LoadFunction(xlib, "XUnmapWindow"));
-  auto sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"));
-  if (unmap != nullptr && sync != nullptr) {
-    unmap(info.info.x11.display, info.info.x11.window);
-    sync(info.info.x11.display, 0);
-  }
+  XUnmapWindow(info.info.x11.display, info.info.x11.window);
+  XSync(info.info.x11.display, False);
 }
 
 }  // namespace shell

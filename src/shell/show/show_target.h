@@ -88,8 +88,6 @@ class ShowTarget {
   explicit ShowTarget(const ShowOptions& options)
       : policy_(TargetPolicyOf(options.target)), host_window_(options.host_window) {}
 
-  const TargetPolicy& Policy() const { return policy_; }
-
   bool OwnsWindow() const { return policy_.owns_window; }
   bool FullScreen() const { return policy_.full_screen; }
   bool KeysAndCloseEndShow() const { return policy_.keys_and_close_end_show; }
