@@ -2,18 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "shell/sdl/sdl_platform.h"
-#include "shell/sdl/sdl_present_path.h"
-#include "shell/sdl/sdl_window.h"
 #include "shell/show/frm1.h"
 #include "shell/show/scene_log_writer.h"
 #include "shell/show/show_options.h"
+#include "shell/show/show_platform.h"
 #include "shell/show/show_target.h"
 #include "shell/show/stop_signals.h"
+#include "window_backends.h"
 
 namespace {
 
@@ -53,13 +52,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;
   }
-  shell::ShowWindows windows;
-  if (!shell::CreateShowWindows(target, windows, error)) CannotShow(error);
-  shell::PresentPath present;
-  if (!shell::ChoosePresentPath(windows.show, target.RendererAllowed(), present, error)) {
-    CannotShow(error);
-  }
-  shell::SdlPlatform platform(windows, target, std::move(present), settings);
+  const std::unique_ptr<shell::WindowBackend> backend = shell::CreateWindowBackend(target, error);
+  if (!backend) CannotShow(error);
+  shell::ShowPlatform platform(*backend, target, settings);
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
