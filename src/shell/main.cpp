@@ -10,8 +10,8 @@
 #include "shell/show/scene_log_writer.h"
 #include "shell/show/show_options.h"
 #include "shell/show/show_platform.h"
+#include "shell/show/show_signals.h"
 #include "shell/show/show_target.h"
-#include "shell/show/stop_signals.h"
 #include "window_backends.h"
 
 namespace {

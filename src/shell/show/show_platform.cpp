@@ -5,7 +5,7 @@
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
-#include "stop_signals.h"
+#include "show_signals.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "stop_signals.h"
+#include "show_signals.h"
 
 #include <poll.h>
 
