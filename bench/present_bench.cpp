@@ -5,10 +5,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +15,10 @@
 #include "attractors/palette.h"
 #include "attractors/procedures.h"
 #include "attractors/random_generators.h"
-#include "shell/sdl_present_path.h"
-#include "shell/sdl_window_pixels.h"
+#include "common/pump_countdown.h"
+#include "shell/sdl/sdl_present_path.h"
+#include "shell/sdl/sdl_window_pixels.h"
+#include "support/xvfb_server.h"
 
 namespace {
 
@@ -28,39 +26,18 @@ namespace {
 // frames a second.
 constexpr int64_t kPointsPerFrame = 400'000;
 
-pid_t g_xvfb = -1;
-
 // A private Xvfb large enough for both windows; its display in DISPLAY.
-bool StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  g_xvfb = fork();
-  if (g_xvfb == 0) {
-    dup2(fds[1], 3);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "3840x2160x24", "-nolisten",
-          "tcp", static_cast<char*>(nullptr));
-    _exit(127);
+bool StartXvfb(window_test::XvfbServer& xvfb) {
+  std::string error;
+  if (!xvfb.Start(error, {"3840x2160x24"})) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
   }
-  close(fds[1]);
-  char number[16] = {};
-  const ssize_t got = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  if (got <= 0) return false;
-  std::string display = ":" + std::string(number, static_cast<size_t>(got));
-  while (!display.empty() && display.back() == '\n') display.pop_back();
-  setenv("DISPLAY", display.c_str(), 1);
+  setenv("DISPLAY", xvfb.DisplayName().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   return true;
-}
-
-void StopXvfb() {
-  if (g_xvfb <= 0) return;
-  kill(g_xvfb, SIGTERM);
-  waitpid(g_xvfb, nullptr, 0);
 }
 
 // A canvas whose host does nothing but count the pump down to the end of a
@@ -71,16 +48,16 @@ class FrameHost final : public attractors::CanvasHost {
   attractors::WindowCanvas& Canvas() { return canvas_; }
   void DrawAFrame() {
     left_ = kPointsPerFrame;
-    canvas_.SetPumpsLeft(256);
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
   }
 
   void SeedRandom() override {}
   float NextRandom() override { return random_.NextUnit(); }
   void ClearSurface() override {}
   void PumpEvents() override {
-    left_ -= 256;
+    left_ -= common::kPumpsPerClockRead;
     if (left_ <= 0) state_.TimeUp = 1;
-    canvas_.SetPumpsLeft(256);
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
   }
 
  private:
@@ -125,7 +102,8 @@ void Present(benchmark::State& bench, int width, int height, bool full) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (StartXvfb() && SDL_Init(SDL_INIT_VIDEO) == 0) {
+  window_test::XvfbServer xvfb;
+  if (StartXvfb(xvfb) && SDL_Init(SDL_INIT_VIDEO) == 0) {
     for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
       for (const bool full : {false, true}) {
         const std::string name = "Present/" + std::to_string(w) + "x" + std::to_string(h) +
@@ -140,6 +118,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SDL_Quit();
-  StopXvfb();
   return 0;
 }

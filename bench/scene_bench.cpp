@@ -12,6 +12,7 @@
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
+#include "common/pump_countdown.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class CountingHost final : public attractors::CanvasHost {
   }
 
  private:
-  static constexpr int64_t kShowCountdown = 256;
+  static constexpr int64_t kShowCountdown = common::kPumpsPerClockRead;
 
   void NextCountdown() {
     countdown_ = pumps_left_ > 0 ? std::min(pumps_left_, kShowCountdown) : kShowCountdown;

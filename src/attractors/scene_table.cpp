@@ -1,21 +1,12 @@
 #include "scene_table.h"
 
-#include <charconv>
+#include <array>
+
+#include "common/text_fields.h"
 
 namespace attractors {
 
 namespace {
-
-// ASCII letters only: the names are ASCII, and a locale must not change them.
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 // What the lookups rely on, checked where the table is built.
 constexpr bool NumberedInOrder() {
@@ -32,7 +23,7 @@ constexpr bool NoTwoNamesAlike() {
   for (const Family* family : kFamilies) names[n++] = family->name;
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
-      if (SameIgnoringCase(names[i], names[j])) return false;
+      if (common::SameIgnoringAsciiCase(names[i], names[j])) return false;
     }
   }
   return true;
@@ -74,14 +65,6 @@ static_assert(NoTwoNamesAlike(), "a name in any case names one scene or one fami
 static_assert(EveryFamilyListedAndUsed(), "kFamilies lists each family of the rows, once");
 static_assert(FamilyNamesAreWords(), "a family's name is a lower-case word");
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const SceneFacts* FindSceneFacts(int number) {
@@ -91,14 +74,14 @@ const SceneFacts* FindSceneFacts(int number) {
 
 const SceneFacts* FindSceneFacts(std::string_view name) {
   for (const SceneFacts& scene : kSceneFacts) {
-    if (SameIgnoringCase(scene.name, name)) return &scene;
+    if (common::SameIgnoringAsciiCase(scene.name, name)) return &scene;
   }
   return nullptr;
 }
 
 const Family* FindFamily(std::string_view name) {
   for (const Family* family : kFamilies) {
-    if (SameIgnoringCase(family->name, name)) return family;
+    if (common::SameIgnoringAsciiCase(family->name, name)) return family;
   }
   return nullptr;
 }
@@ -121,10 +104,9 @@ std::string MemberNames(const Family& family, std::string_view separator) {
 }
 
 SceneArgument ReadSceneArgument(std::string_view text) {
-  if (AllDigits(text)) {
+  if (common::AllDigits(text)) {
     int number = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size()) return {};
+    if (!common::ParseNumber(text, number)) return {};
     return {FindSceneFacts(number), nullptr};
   }
   if (const SceneFacts* scene = FindSceneFacts(text)) return {scene, nullptr};

@@ -15,13 +15,14 @@
 // pixels and dot the size of a point, as the scene ended.
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quoted.h"
+#include "text_fields.h"
 
 namespace common {
 
@@ -58,29 +59,12 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
   return text;
 }
 
-namespace scene_log_detail {
-
-template <class T>
-bool Whole(std::string_view s, T& out, int base = 10) {
-  if (s.empty()) return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
-}  // namespace scene_log_detail
-
 // Four 64-bit words in hex, comma-separated (the generator= value).
 inline bool ParseGeneratorText(std::string_view text, std::array<uint64_t, 4>& state) {
+  const std::vector<std::string_view> words = SplitAtCommas(text);
+  if (words.size() != state.size()) return false;
   for (size_t i = 0; i < state.size(); ++i) {
-    const size_t comma = text.find(',');
-    const std::string_view word = text.substr(0, comma);
-    if (word.size() > 16 || !scene_log_detail::Whole(word, state[i], 16)) return false;
-    if (i + 1 < state.size()) {
-      if (comma == std::string_view::npos) return false;
-      text.remove_prefix(comma + 1);
-    } else if (comma != std::string_view::npos) {
-      return false;
-    }
+    if (words[i].size() > 16 || !ParseNumber(words[i], state[i], 16)) return false;
   }
   return true;
 }
@@ -88,7 +72,6 @@ inline bool ParseGeneratorText(std::string_view text, std::array<uint64_t, 4>& s
 // Parses a whole line as FormatSceneLogLine writes it (surrounding blanks and
 // a line end are allowed). On failure `error` names the word that is wrong.
 inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std::string& error) {
-  using scene_log_detail::Whole;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -119,22 +102,22 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     if (equals == std::string_view::npos) {
       good = false;
     } else if (key == "scene") {
-      good = Whole(value, line.scene) && line.scene >= 1;
+      good = ParseNumber(value, line.scene) && line.scene >= 1;
       seen_scene = good;
     } else if (key == "name") {
       line.name = value;
       good = !value.empty();
     } else if (key == "size") {
       const size_t x = value.find('x');
-      good = x != std::string_view::npos && Whole(value.substr(0, x), line.width) &&
-             Whole(value.substr(x + 1), line.height) && line.width > 0 && line.height > 0;
+      good = x != std::string_view::npos && ParseNumber(value.substr(0, x), line.width) &&
+             ParseNumber(value.substr(x + 1), line.height) && line.width > 0 && line.height > 0;
     } else if (key == "dot") {
-      good = Whole(value, line.dot) && line.dot >= 1;
+      good = ParseNumber(value, line.dot) && line.dot >= 1;
     } else if (key == "generator") {
       good = ParseGeneratorText(value, line.generator);
       seen_generator = good;
     } else if (key == "points") {
-      good = Whole(value, line.points) && line.points >= 1;
+      good = ParseNumber(value, line.points) && line.points >= 1;
       seen_points = good;
     } else {
       good = false;

@@ -2,18 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "frm1.h"
-#include "scene_log_writer.h"
-#include "sdl_platform.h"
-#include "sdl_present_path.h"
-#include "sdl_signals.h"
-#include "sdl_window.h"
-#include "show_options.h"
-#include "show_target.h"
+#include "shell/show/frm1.h"
+#include "shell/show/scene_log_writer.h"
+#include "shell/show/show_options.h"
+#include "shell/show/show_platform.h"
+#include "shell/show/show_signals.h"
+#include "shell/show/show_target.h"
+#include "window_backends.h"
 
 namespace {
 
@@ -53,15 +52,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;
   }
-  shell::ShowWindows windows;
-  if (!shell::CreateShowWindows(target, windows, error)) CannotShow(error);
-  // Another program's window is drawn only through its window surface: a
-  // renderer of our own would have SDL remake the window.
-  shell::PresentPath present;
-  if (!shell::ChoosePresentPath(windows.show, target.OwnsWindow(), present, error)) {
-    CannotShow(error);
-  }
-  shell::SdlPlatform platform(windows, target, std::move(present), settings);
+  const std::unique_ptr<shell::WindowBackend> backend = shell::CreateWindowBackend(target, error);
+  if (!backend) CannotShow(error);
+  shell::ShowPlatform platform(*backend, target, settings);
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);

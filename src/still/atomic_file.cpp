@@ -64,11 +64,6 @@ std::string TemporaryName(const std::string& base, const std::string& suffix, si
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-std::string AtomicFile::temporary_path() const {
-  if (temporary_name_.empty()) return "";
-  return Directory(target_) + "/" + temporary_name_;
-}
-
 bool AtomicFile::Fail(const std::string& step, int error_number) {
   error_ = step + ": " + std::strerror(error_number);
   Discard();

@@ -33,8 +33,6 @@ class AtomicFile {
   void Abandon(const std::string& reason);
 
   const std::string& error() const { return error_; }
-  // The temporary file's path while it exists.
-  std::string temporary_path() const;
 
  private:
   bool Fail(const std::string& step, int error_number);

@@ -47,8 +47,6 @@ class HeadlessPlatform : public attractors::Platform {
     Timer();
   }
 
-  int64_t Pumps() const { return pumps_; }
-
  private:
   // The show window's Timer handler.
   void Timer() { state_.TimeUp = 1; }

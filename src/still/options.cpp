@@ -1,12 +1,12 @@
 #include "options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "common/option_table.h"
 #include "common/scene_log.h"
+#include "common/text_fields.h"
 
 namespace still {
 
@@ -14,20 +14,12 @@ namespace {
 
 using common::Quoted;
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
+using common::AllDigits;
 
 // A plain unsigned decimal; false when it is not one or does not fit T.
 template <class T>
 bool ParseWhole(std::string_view s, T& out) {
-  if (!AllDigits(s)) return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
+  return common::ParseDigits(s, out);
 }
 
 // A plain unsigned decimal fraction: digits with an optional point and an
@@ -77,18 +69,16 @@ std::string ParsePoints(std::string_view value, Options& o) {
 // value NextRandom could give: in [0, 1).
 std::string ParseDraws(std::string_view value, Options& o) {
   o.draws.clear();
-  for (;;) {
-    const size_t comma = value.find(',');
-    const std::string item(value.substr(0, comma));
+  for (const std::string_view text : common::SplitAtCommas(value)) {
+    const std::string item(text);
     if (!IsDecimal(item)) return "holds " + Quoted(item) + ", which is not a decimal number";
     const float draw = std::strtof(item.c_str(), nullptr);  // correctly rounded
     if (!(draw >= 0.0f && draw < 1.0f)) {
       return "holds " + Quoted(item) + ", which is not in [0, 1) as a single-precision value";
     }
     o.draws.push_back(draw);
-    if (comma == std::string_view::npos) return "";
-    value.remove_prefix(comma + 1);
   }
+  return "";
 }
 
 std::string ParseSeed(std::string_view value, Options& o) {

@@ -297,14 +297,12 @@ case_package() {
 }
 
 # The list above against the show's own --help, so neither falls behind. A show
-# without a command line (its --help starts the show, which finds no display
-# here and fails) is reported as skipped.
+# whose --help prints no usage (it would start the show, which finds no display
+# here) fails.
 case_options() {
   local help
-  help=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null) || {
-    echo "attractor-show --help does not print a usage: skipped"
-    exit 77
-  }
+  help=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null) ||
+    fail "attractor-show --help does not print a usage"
   local listed wanted
   listed=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
   wanted=$(printf '%s\n' "${show_options[@]}" | sort -u)

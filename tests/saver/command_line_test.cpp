@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "show_run.h"
-#include "xvfb_server.h"
+#include "support/show_run.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

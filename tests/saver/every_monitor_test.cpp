@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "show_run.h"
-#include "two_monitor_server.h"
-#include "x_screen.h"
+#include "support/show_run.h"
+#include "support/two_monitor_server.h"
+#include "support/x_screen.h"
 
 namespace window_test {
 namespace {
@@ -35,7 +35,8 @@ class EveryMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!server_.Start(error)) GTEST_SKIP() << "no two-monitor X server here: " << error;
+    if (!TwoMonitorServer::Installed(error)) GTEST_SKIP() << error;
+    ASSERT_TRUE(server_.Start(error)) << error;
     XSetErrorHandler(IgnoreXErrors);
     x_ = server_.Connection();
     XSetWindowBackground(x_, DefaultRootWindow(x_), kDesktopColour);

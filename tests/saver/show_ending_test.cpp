@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "show_run.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/show_run.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "saver_host.h"
-#include "show_run.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/saver_host.h"
+#include "support/show_run.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

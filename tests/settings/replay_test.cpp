@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "common/scene_log.h"
-#include "show_run.h"
 #include "support/read_scene_log.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/show_run.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {
@@ -93,9 +93,8 @@ class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const StillRun help = RunStill({"--help"});
-    if (help.out.find("--replay") == std::string::npos) {
-      GTEST_SKIP() << "attractor-still --help does not mention --replay: nothing to replay with";
-    }
+    ASSERT_NE(help.out.find("--replay"), std::string::npos)
+        << "attractor-still --help does not mention --replay: nothing to replay with";
     std::string error;
     ASSERT_TRUE(server_.Start(error)) << error;
     XSetErrorHandler(IgnoreXErrors);

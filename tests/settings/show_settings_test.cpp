@@ -22,11 +22,11 @@
 
 #include "common/bitmap_font.h"
 #include "common/scene_log.h"
-#include "show_run.h"
-#include "stats_lines.h"
 #include "support/read_scene_log.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/show_run.h"
+#include "support/stats_lines.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

@@ -1,6 +1,6 @@
 // Which parts of the window a frame puts: the changed tiles as rectangles.
 
-#include "shell/changed_rects.h"
+#include "shell/show/changed_rects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame-rate overlay: its text, where it goes, and that the picture under
 // it is the engine's again once the frame is presented.
 
-#include "shell/fps_overlay.h"
+#include "shell/show/fps_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The show window's handlers, the scene loop and the scene chooser.
 
-#include "shell/frm1.h"
+#include "shell/show/frm1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pump's pace, on a fake clock: the show's turns as the pump takes them,
 // points drawn at a chosen cost, and window events and ticks at chosen times.
 
-#include "shell/pacer.h"
+#include "shell/show/pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 #include "common/scene_log.h"
-#include "shell/frm1.h"
-#include "shell/scene_log_writer.h"
+#include "shell/show/frm1.h"
+#include "shell/show/scene_log_writer.h"
 #include "support/read_scene_log.h"
 
 namespace shell {

@@ -1,7 +1,7 @@
 // The show's scene log: what it writes as scenes start and end, where, and
 // what becomes of it when the file cannot be had or written.
 
-#include "shell/scene_log_writer.h"
+#include "shell/show/scene_log_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The show's command line: every good line and the target it chooses, every
 // bad line and its one-line message.
 
-#include "shell/show_options.h"
+#include "shell/show/show_options.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "attractors/scenes.h"
-#include "shell/show_target.h"
+#include "shell/show/show_target.h"
 
 namespace shell {
 namespace {

@@ -1,7 +1,7 @@
 // Timer1: ticks on a grid of its period from its start, whatever the show did
 // in between.
 
-#include "shell/show_timer.h"
+#include "shell/show/show_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "common/bitmap_font.h"
 #include "still/png_reader.h"
 #include "still/png_writer.h"
-#include "still_process.h"
+#include "support/still_process.h"
 
 namespace still {
 namespace {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace {
 
@@ -41,26 +44,16 @@ TEST(Quoted, PlainTextIsSingleQuotedAndAnythingATerminalActsOnIsEscaped) {
 
 // What Bash makes of `printf %s <quoted>`.
 std::string ThroughBash(const std::string& quoted) {
-  int out[2];
-  if (pipe(out) != 0) return "<no pipe>";
-  const std::string script = "printf %s " + quoted;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execlp("bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  window_test::ChildProcess bash;
+  bash.CaptureStdout();
+  std::string error;
+  if (!bash.Start({"/bin/bash", "-c", "printf %s " + quoted}, {}, {}, error)) return error;
+  const std::optional<int> status = bash.WaitForExit(std::chrono::seconds(10));
+  if (!status) return "<bash did not end>";
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    return "<bash " + window_test::DescribeWaitStatus(*status) + ">";
   }
-  close(out[1]);
-  std::string result;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "<bash failed>";
-  return result;
+  return bash.Stdout();
 }
 
 TEST(Quoted, StaysOnOneLineAndGivesTheSameBytesBackInAShell) {

@@ -13,9 +13,9 @@
 #include "attractors/palette.h"
 #include "attractors/random_generators.h"
 #include "common/scene_log.h"
-#include "shell/frm1.h"
+#include "shell/show/frm1.h"
 #include "still/png_reader.h"
-#include "still_process.h"
+#include "support/still_process.h"
 
 namespace still_testing {
 namespace {

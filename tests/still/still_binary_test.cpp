@@ -15,7 +15,7 @@
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
 #include "still/draw_source.h"
-#include "still_process.h"
+#include "support/still_process.h"
 
 namespace still_testing {
 namespace {

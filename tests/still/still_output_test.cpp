@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "still/atomic_file.h"
-#include "still_process.h"
+#include "support/still_process.h"
 
 namespace still_testing {
 namespace {
@@ -539,7 +539,6 @@ class UnprivilegedCopy {
     fs::permissions(program_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
   }
-  const fs::path& folder() const { return folder_.path(); }
   ChildSettings Settings() const {
     ChildSettings s;
     s.program = program_;

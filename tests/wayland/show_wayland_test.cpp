@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "seat_keyboard.h"
-#include "sway_session.h"
+#include "support/seat_keyboard.h"
+#include "support/sway_session.h"
 
 namespace wayland_test {
 namespace {
@@ -49,7 +49,8 @@ class WaylandShowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!sway_error_.empty()) GTEST_SKIP() << "sway cannot start here: " << sway_error_;
+    if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+    ASSERT_TRUE(sway_error_.empty()) << "sway did not start: " << sway_error_;
     ASSERT_TRUE(keyboard_error_.empty()) << keyboard_error_;
   }
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "stats_lines.h"
-#include "x_screen.h"
-#include "xvfb_server.h"
+#include "support/child_process.h"
+#include "support/stats_lines.h"
+#include "support/x_screen.h"
+#include "support/xvfb_server.h"
 
 namespace window_test {
 namespace {

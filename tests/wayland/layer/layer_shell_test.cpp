@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "wayland/seat_keyboard.h"
-#include "wayland/sway_session.h"
+#include "support/seat_keyboard.h"
+#include "support/sway_session.h"
 
 namespace wayland_test {
 namespace {

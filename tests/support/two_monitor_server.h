@@ -20,6 +20,9 @@ class TwoMonitorServer {
 
   // False (and `error`) when Xorg or xrandr is missing, or the server or its
   // second monitor does not come up.
+  // Xorg's dummy video driver and xrandr are installed; without them the
+  // tests skip, saying so.
+  static bool Installed(std::string& missing);
   bool Start(std::string& error);
   ~TwoMonitorServer();
 

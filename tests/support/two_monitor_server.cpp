@@ -16,6 +16,7 @@ namespace window_test {
 namespace {
 
 constexpr const char* kXorg = "/usr/lib/xorg/Xorg";
+constexpr const char* kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 constexpr const char* kXrandr = "/usr/bin/xrandr";
 
 // The dummy card with room for a framebuffer two monitors wide.
@@ -46,11 +47,12 @@ std::string Configuration(int width, int height) {
 
 }  // namespace
 
+bool TwoMonitorServer::Installed(std::string& missing) {
+  return window_test::Installed({kXorg, kDummyDriver, kXrandr}, missing);
+}
+
 bool TwoMonitorServer::Start(std::string& error) {
-  if (access(kXorg, X_OK) != 0 || access(kXrandr, X_OK) != 0) {
-    error = "Xorg or xrandr is not installed (make test installs them)";
-    return false;
-  }
+  if (!Installed(error)) return false;
   char pattern[] = "/tmp/attractor-xorg-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     error = "cannot make a temporary folder";

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "window/child_process.h"
-#include "window/screenshot.h"
+#include "child_process.h"
+#include "screenshot.h"
 
 namespace wayland_test {
 
@@ -29,6 +29,9 @@ struct SessionOutputs {
 class SwaySession {
  public:
   // False with `error` when sway does not start or does not report ready.
+  // The tools a session needs (sway, grim, swaymsg) are installed; without
+  // them the tests skip, saying so.
+  static bool Installed(std::string& missing);
   bool Start(std::string& error, const SessionOutputs& outputs = {});
   ~SwaySession();
 

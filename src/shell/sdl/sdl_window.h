@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "show_target.h"
+#include "shell/show/show_target.h"
 
 namespace shell {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "show_target.h"
+#include "shell/show/show_target.h"
 
 namespace shell {
 

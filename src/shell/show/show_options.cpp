@@ -1,7 +1,6 @@
 #include "show_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "attractors/scene_table.h"
 #include "common/option_table.h"
 #include "show_target.h"
+#include "common/text_fields.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
@@ -42,8 +42,7 @@ std::optional<uint32_t> ParseWindowId(std::string_view text) {
     if (!digit && !(base == 16 && hex)) return std::nullopt;
   }
   uint32_t id = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, base);
-  if (ec != std::errc() || end != text.data() + text.size() || id == 0) return std::nullopt;
+  if (!common::ParseNumber(text, id, base) || id == 0) return std::nullopt;
   return id;
 }
 
@@ -53,15 +52,8 @@ constexpr const char* kNotAWindowId = "is not a window id (a decimal or 0x hex n
 // from `least` to `most`.
 template <class T>
 bool ParseWhole(std::string_view text, T least, T most, T& out) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
   T value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most) {
-    return false;
-  }
+  if (!common::ParseDigits(text, value) || value < least || value > most) return false;
   out = value;
   return true;
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdio>
 
-#include "sdl_signals.h"
+#include "shell/show/show_signals.h"
 
 namespace shell {
 

@@ -44,11 +44,6 @@ class Pacer {
   // `largest`.
   int32_t Turn(PaceHost& host, int64_t drawn, int32_t largest);
 
-  // The running frame's share, and what is left of it.
-  int64_t Share() const { return share_; }
-  int64_t Left() const { return left_; }
-  int64_t FrameDue() const { return due_; }
-
  private:
   // Waits until the next frame is due, or until the scene's time is up.
   void AwaitNextFrame(PaceHost& host);

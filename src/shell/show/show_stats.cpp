@@ -1,11 +1,11 @@
-#include "sdl_show_stats.h"
+#include "show_stats.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "sdl_clock.h"
+#include "monotonic_clock.h"
 
 namespace shell {
 

@@ -1,22 +1,21 @@
 #include "sdl_video.h"
 
 #include <SDL.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "x11_host.h"
+#include "common/text_fields.h"
+#include "shell/x11/x11_host.h"
 
 namespace shell {
 
 namespace {
 
 bool Is(std::string_view driver, const char* name) {
-  return driver.size() == std::string_view(name).size() &&
-         strncasecmp(driver.data(), name, driver.size()) == 0;
+  return common::SameIgnoringAsciiCase(driver, name);
 }
 
 // SDL falls back to drivers that show nothing when no display can be opened;
@@ -53,13 +52,11 @@ bool WaylandCompositorThere(std::string& why_not) {
   return false;
 }
 
+// SDL_VIDEODRIVER's names; empty ones are passed over, as SDL does.
 std::vector<std::string> Split(std::string_view list) {
   std::vector<std::string> names;
-  while (!list.empty()) {
-    const size_t comma = list.find(',');
-    if (comma != 0) names.emplace_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
+  for (const std::string_view name : common::SplitAtCommas(list)) {
+    if (!name.empty()) names.emplace_back(name);
   }
   return names;
 }
@@ -97,18 +94,17 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
       if (ShowsAnything(SDL_GetVideoDriver(i))) candidates.emplace_back(SDL_GetVideoDriver(i));
     }
   }
-  if (!target.OwnsWindow()) {
-    // The window id is an X11 one.
-    bool x11 = false;
-    for (const std::string& name : candidates) x11 = x11 || Is(name, "x11");
-    if (!x11) {
-      error =
-          "attractor-show: a window of another program (--root, --window-id) needs the x11 "
-          "video driver, and SDL_VIDEODRIVER is '" +
-          std::string(chosen) + "'";
+  if (const char* needed = target.VideoDriver(); needed != nullptr) {
+    bool offered = false;
+    for (const std::string& name : candidates) offered = offered || Is(name, needed);
+    if (!offered) {
+      error = std::string(
+                  "attractor-show: a window of another program (--root, --window-id) needs the ") +
+              needed + " video driver, and " +
+              (user_chose ? "SDL_VIDEODRIVER is '" + std::string(chosen) + "'" : "SDL has none");
       return false;
     }
-    candidates = {"x11"};
+    candidates = {needed};
   }
 
   std::string failure;

@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,7 @@
 
 #include "sdl_icon.h"
 #include "sdl_video.h"
-#include "x11_host.h"
+#include "shell/x11/x11_host.h"
 
 namespace shell {
 
@@ -102,18 +103,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   }
   if (!StartVideo(target, error)) return false;
 
-  bool made = false;
-  switch (target.Kind()) {
-    case TargetKind::kFullScreen:
-      made = CreateFullScreen(windows, error);
-      break;
-    case TargetKind::kWindow:
-      made = CreateNormalWindow(windows, error);
-      break;
-    case TargetKind::kHostWindow:
-    case TargetKind::kRootWindow:
-      return TakeHostWindow(host, windows, error);
-  }
+  if (!target.OwnsWindow()) return TakeHostWindow(host, windows, error);
+  const bool made =
+      target.FullScreen() ? CreateFullScreen(windows, error) : CreateNormalWindow(windows, error);
   if (!made) {
     SDL_Quit();
     return false;
@@ -135,18 +127,8 @@ void WithdrawShowWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // Through the libX11 that SDL's X11 driver has loaded already, so the show
-  // does not depend on X11 where it runs on something else.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (xlib == nullptr) return;
-  using UnmapWindow = int (*)(Display*, ::Window);
-  using Sync = int (*)(Display*, int);
-  auto unmap = reinterpret_cast<UnmapWindow>(SDL_LoadFunction(xlib, "XUnmapWindow"));
-  auto sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"));
-  if (unmap != nullptr && sync != nullptr) {
-    unmap(info.info.x11.display, info.info.x11.window);
-    sync(info.info.x11.display, 0);
-  }
+  XUnmapWindow(info.info.x11.display, info.info.x11.window);
+  XSync(info.info.x11.display, False);
 }
 
 }  // namespace shell

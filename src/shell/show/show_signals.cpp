@@ -1,4 +1,4 @@
-#include "sdl_signals.h"
+#include "show_signals.h"
 
 #include <poll.h>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "attractors/canvas.h"
-#include "changed_rects.h"
 #include "sdl_present_path.h"
+#include "shell/show/changed_rects.h"
 
 namespace shell {
 

@@ -12,7 +12,6 @@ class ShowTimer {
 
   void Start(int64_t now) { deadline_ = now + period_; }
   int64_t Deadline() const { return deadline_; }
-  int64_t Period() const { return period_; }
 
   // True once when a tick is due at `now`, with how late it comes. Ticks
   // missed while the show was busy come as one, as a window timer's do; the

@@ -165,6 +165,16 @@ std::optional<std::string> ChildProcess::LineOnFd3(std::chrono::milliseconds lim
 
 void ChildProcess::Signal(int signal_number) { kill(pid_, signal_number); }
 
+bool Installed(std::initializer_list<const char*> paths, std::string& missing) {
+  for (const char* path : paths) {
+    if (access(path, R_OK) != 0) {
+      missing = std::string(path) + " is not installed (make test installs it)";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string DescribeWaitStatus(int status) {
   if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));

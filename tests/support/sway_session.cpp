@@ -70,11 +70,12 @@ bool ReadPpm(const std::string& path, Screenshot& shot) {
 
 }  // namespace
 
+bool SwaySession::Installed(std::string& missing) {
+  return window_test::Installed({"/usr/bin/sway", "/usr/bin/swaymsg", "/usr/bin/grim"}, missing);
+}
+
 bool SwaySession::Start(std::string& error, const SessionOutputs& outputs) {
-  if (access("/usr/bin/sway", X_OK) != 0) {
-    error = "sway is not installed (/usr/bin/sway)";
-    return false;
-  }
+  if (!Installed(error)) return false;
   as_nobody_ = geteuid() == 0;
   char pattern[] = "/tmp/attractor-sway-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {

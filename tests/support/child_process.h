@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class ChildProcess {
   std::string stderr_text_;
   std::string stdout_text_;
 };
+
+// True when every one of the programs (or files) `paths` is there to use;
+// otherwise false, with `missing` saying which is not installed.
+bool Installed(std::initializer_list<const char*> paths, std::string& missing);
 
 // "exited with status 0", "killed by signal 9", ...
 std::string DescribeWaitStatus(int status);

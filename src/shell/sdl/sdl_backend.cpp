@@ -1,0 +1,169 @@
+#include "sdl_backend.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/show/monotonic_clock.h"
+#include "shell/x11/x11_host.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kDefaultRefreshHz = 60;
+// How long a paced show sleeps in SDL's wait between two looks at signals.
+constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
+
+}  // namespace
+
+SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
+    : window_(windows.show),
+      window_id_(SDL_GetWindowID(windows.show)),
+      covers_(windows.covers),
+      owns_window_(target.OwnsWindow()),
+      pixels_(windows.show, std::move(present)) {}
+
+// Frames a second at the display's rate, where the display says.
+int SdlBackend::RefreshHz() {
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  return known ? mode.refresh_rate : kDefaultRefreshHz;
+}
+
+void SdlBackend::Attach(attractors::WindowCanvas& canvas) {
+  canvas_ = &canvas;
+  pixels_.Bind(canvas);
+}
+
+void SdlBackend::AdoptWindowSize() {
+  // A new size starts a black picture; the running scene draws on into it.
+  if (!pixels_.Current(*canvas_)) pixels_.Bind(*canvas_);
+}
+
+void SdlBackend::Show() {
+  covers_.Show();
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::Poll(ShowEventSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) Dispatch(event, sink);
+}
+
+void SdlBackend::Wait(int64_t nanos, ShowEventSink& sink) {
+  // X input and the show's signals end the sleep on X11 at once.
+  switch (WaitForXInput(window_, nanos)) {
+    case XInputWait::kEvents:
+      Poll(sink);
+      break;
+    case XInputWait::kNothing:
+      break;
+    case XInputWait::kNotX11: {
+      // SDL's wait is not woken by a signal: a few milliseconds at a time.
+      // Whole milliseconds, rounded up, so the sleep ends at or after the
+      // frame's time, never in a spin before it. The wait has asked the
+      // window system for its events: the rest come from SDL's queue.
+      nanos = std::min(nanos, kLongestSdlWait);
+      const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        Dispatch(event, sink);
+      }
+      break;
+    }
+  }
+}
+
+void SdlBackend::AwaitEvent(int millis, ShowEventSink& sink) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+}
+
+void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      sink.Deliver({.kind = ShowEventKind::kKeyDown,
+                    .key = event.key.keysym.sym,
+                    .shift = (event.key.keysym.mod & KMOD_SHIFT) != 0});
+      break;
+    case SDL_QUIT:
+      sink.Deliver({.kind = ShowEventKind::kCloseAsked});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (covers_.Covers(event.button.windowID))
+        sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+      break;
+    case SDL_SYSWMEVENT:
+      if (HostWindowDestroyed(event.syswm.msg, window_)) {
+        sink.Deliver({.kind = ShowEventKind::kWindowGone});
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != window_id_) {
+        DispatchCoverEvent(event.window, sink);
+        break;
+      }
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          sink.Deliver({.kind = ShowEventKind::kFocusGained});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          sink.Deliver({.kind = ShowEventKind::kFocusLost});
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          sink.Deliver({.kind = ShowEventKind::kCloseAsked});
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          AdoptWindowSize();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          canvas_->MarkAllChanged();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::DispatchCoverEvent(const SDL_WindowEvent& event, ShowEventSink& sink) {
+  if (!covers_.Covers(event.windowID)) return;
+  if (event.event == SDL_WINDOWEVENT_EXPOSED) covers_.Repaint(event.windowID);
+  if (event.event == SDL_WINDOWEVENT_CLOSE) sink.Deliver({.kind = ShowEventKind::kCoverClosed});
+}
+
+// X errors are only recorded as they arrive. Drawing into another program's
+// window that has just been destroyed fails before the news of its end
+// arrives: then the show ends as it does on that news, saying nothing.
+void SdlBackend::CheckErrors(ShowEventSink& sink) {
+  if (!XErrorsArrived()) return;
+  if (!owns_window_ && !HostWindowExists(window_)) {
+    sink.Deliver({.kind = ShowEventKind::kWindowGone});
+  }
+  ReportXErrors();
+}
+
+void SdlBackend::Withdraw() {
+  // Another program's window is left exactly as it is: SDL's teardown would
+  // touch it (its cursor, its framebuffer), and the server frees all that
+  // was ours when the process ends.
+  if (!owns_window_) return;
+  covers_.Withdraw();
+  WithdrawShowWindow(window_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+std::unique_ptr<WindowBackend> CreateSdlBackend(const ShowTarget& target, std::string& error) {
+  ShowWindows windows;
+  if (!CreateShowWindows(target, windows, error)) return nullptr;
+  PresentPath present;
+  if (!ChoosePresentPath(windows.show, target.RendererAllowed(), present, error)) return nullptr;
+  return std::make_unique<SdlBackend>(windows, target, std::move(present));
+}
+
+}  // namespace shell

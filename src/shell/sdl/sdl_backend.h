@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "sdl_cover_windows.h"
+#include "sdl_present_path.h"
+#include "sdl_window.h"
+#include "sdl_window_pixels.h"
+#include "shell/show/show_target.h"
+#include "shell/show/window_backend.h"
+
+namespace shell {
+
+// The windows of a target through SDL2: the show's window (its own, or
+// another program's it only draws in), the covers of the other monitors, the
+// window's present path, and SDL's events read into the show's.
+class SdlBackend final : public WindowBackend {
+ public:
+  SdlBackend(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  const char* PresentPathName() const override { return pixels_.PathName(); }
+  int RefreshHz() override;
+  void Attach(attractors::WindowCanvas& canvas) override;
+  void AdoptWindowSize() override;
+  void Clear() override { pixels_.Clear(*canvas_); }
+  bool Present() override { return pixels_.Present(*canvas_); }
+  void Show() override;
+  void AskForFocus() override { SDL_SetWindowInputFocus(window_); }
+  void Poll(ShowEventSink& sink) override;
+  void CheckErrors(ShowEventSink& sink) override;
+  void Wait(int64_t nanos, ShowEventSink& sink) override;
+  void AwaitEvent(int millis, ShowEventSink& sink) override;
+  void Withdraw() override;
+
+ private:
+  void Dispatch(const SDL_Event& event, ShowEventSink& sink);
+  void DispatchCoverEvent(const SDL_WindowEvent& event, ShowEventSink& sink);
+
+  SDL_Window* window_;
+  Uint32 window_id_;
+  CoverWindows covers_;
+  bool owns_window_;
+  WindowPixels pixels_;
+  attractors::WindowCanvas* canvas_ = nullptr;
+};
+
+// Starts SDL's video, makes the target's windows and finds their present
+// path; null, with the one line the user sees in `error`, when it cannot.
+std::unique_ptr<WindowBackend> CreateSdlBackend(const ShowTarget& target, std::string& error);
+
+}  // namespace shell

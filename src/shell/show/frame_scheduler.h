@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+#include "attractors/canvas.h"
+#include "pacer.h"
+#include "show_stats.h"
+#include "show_timer.h"
+
+namespace shell {
+
+// What the scheduler has done when it decides to, on the show's one thread.
+class ScheduleHost {
+ public:
+  virtual ~ScheduleHost() = default;
+  // Monotonic nanoseconds.
+  virtual int64_t Now() = 0;
+  // The show's signals that have arrived go to the show window.
+  virtual void ServiceSignals() = 0;
+  // The timer's tick reaches the show window.
+  virtual void Tick() = 0;
+  // Every pending window event, and the window system's errors, go to the
+  // show window.
+  virtual void PollEvents() = 0;
+  // The running scene's time is up.
+  virtual bool TimeUp() = 0;
+  // Puts the picture to the window; true when a frame was put.
+  virtual bool Present() = 0;
+  // Sleeps until a window event or a signal arrives or `nanos` have passed,
+  // and hands the events that arrived to the show window.
+  virtual void Wait(int64_t nanos) = 0;
+};
+
+// The show's time: when the pump polls the window system, presents a frame,
+// acts on the timer's tick, paces and sleeps. The canvas counts its pumps down
+// inline; the scheduler is called once the countdown has run out, and sets
+// the next one.
+class FrameScheduler final : private PaceHost {
+ public:
+  // A tick every `timer_period` nanoseconds; at most `pace` points a second
+  // (0: as fast as the machine) over `refresh_hz` frames a second.
+  FrameScheduler(ScheduleHost& host, attractors::WindowCanvas& canvas, ShowStats& stats,
+                 int64_t timer_period, int64_t pace, int refresh_hz);
+
+  // The timer starts counting, the first frame begins, the statistics start.
+  void Start();
+  // The pump's turn: handles what has arrived, presents on schedule, and
+  // paced, waits for the next frame; then sets the canvas's next countdown.
+  void Turn();
+  // Every pump so far, the running countdown's included.
+  int64_t PumpsSoFar() const;
+  // The show ends: the running countdown's pumps are counted.
+  void CountLastPumps();
+
+ private:
+  // ---- PaceHost ----
+  int64_t Now() override { return host_.Now(); }
+  bool Service(int64_t now) override;
+  void PresentOnSchedule(int64_t now) override;
+  void PresentFrame(int64_t now) override;
+  void Sleep(int64_t longest) override;
+
+  // Presents, measuring what it cost, and schedules the next frame.
+  void PresentMeasured();
+  // A present now would hold up the timer's tick.
+  bool HoldsUpTick(int64_t now) const;
+
+  ScheduleHost& host_;
+  attractors::WindowCanvas& canvas_;
+  ShowStats& stats_;
+  int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
+  ShowTimer timer_;
+  Pacer pacer_;
+  int64_t next_poll_ = 0;
+  int64_t next_present_ = 0;
+  int64_t last_present_end_ = 0;
+  int64_t frame_period_;
+  int64_t present_cost_ = 0;  // smoothed over the last few frames
+};
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+
+// What reaches the show window from outside, whatever window backend it came
+// through: the window system's events, the show's signals and its timer.
+
+namespace shell {
+
+enum class ShowEventKind {
+  kKeyDown,       // a key pressed in the show's window
+  kCloseAsked,    // the window's close, or the window system's quit
+  kFocusGained,   // the show's window has the focus
+  kFocusLost,     // ... and has lost it
+  kCoverClicked,  // a click on another monitor's cover: outside the show
+  kCoverClosed,   // a cover was closed
+  kWindowGone,    // the window the show draws in no longer exists
+  kStopAsked,     // SIGTERM, SIGINT or SIGHUP
+  kTimerTick,     // the timer's tick, or SIGUSR1: the next scene
+};
+
+struct ShowEvent {
+  ShowEventKind kind;
+  int key = 0;  // kKeyDown: the key's code
+  bool shift = false;
+};
+
+// Where a backend hands the events it reads.
+class ShowEventSink {
+ public:
+  virtual ~ShowEventSink() = default;
+  virtual void Deliver(const ShowEvent& event) = 0;
+};
+
+}  // namespace shell

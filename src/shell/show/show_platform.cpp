@@ -1,0 +1,128 @@
+#include "show_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "attractors/fault_flags.h"
+#include "attractors/palette.h"
+#include "show_signals.h"
+
+namespace shell {
+
+namespace {
+
+// How long the show waits for the window manager to give it the focus, once
+// before asking for it itself and once after.
+constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
+// How long one look for the focus waits for an event.
+constexpr int kFocusEventWaitMillis = 5;
+
+}  // namespace
+
+ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
+                           const ShowSettings& settings)
+    : backend_(backend),
+      random_(settings.seed),
+      canvas_(*this, attractors::kCgaPalette),
+      dispatcher_(target),
+      scheduler_(*this, canvas_, stats_, settings.seconds * 1000 * kNanosPerMilli, settings.pace,
+                 backend.RefreshHz()) {
+  canvas_.SetDot(settings.dot);
+  if (settings.fps) overlay_.emplace();
+  stats_.SetPresentPath(backend_.PresentPathName());
+  backend_.Attach(canvas_);
+}
+
+void ShowPlatform::Attach(ShowFrm1& frm) {
+  frm_ = &frm;
+  dispatcher_.Attach(frm);
+}
+
+void ShowPlatform::ShowAndAwaitFocus() {
+  // SDL and the window system may touch the floating-point flags.
+  attractors::KeptFaultFlags kept;
+  backend_.Show();
+  backend_.AdoptWindowSize();
+  Present();
+  bool asked = false;
+  int64_t give_up = MonotonicNanos() + kFocusWait;
+  while (!dispatcher_.FocusArrived()) {
+    const int64_t now = MonotonicNanos();
+    if (now >= give_up) {
+      if (asked) break;
+      backend_.AskForFocus();
+      asked = true;
+      give_up = now + kFocusWait;
+    }
+    if (StopSignalArrived()) dispatcher_.Deliver({.kind = ShowEventKind::kStopAsked});
+    backend_.AwaitEvent(kFocusEventWaitMillis, dispatcher_);
+  }
+  dispatcher_.ShowStarted();
+}
+
+void ShowPlatform::ShowInHostWindow() {
+  attractors::KeptFaultFlags kept;
+  backend_.AdoptWindowSize();
+  Present();
+  dispatcher_.ShowStarted();
+}
+
+void ShowPlatform::PumpEvents() {
+  // SDL and the window system may touch the floating-point flags.
+  attractors::KeptFaultFlags kept;
+  scheduler_.Turn();
+}
+
+void ShowPlatform::ServiceSignals() {
+  if (StopSignalArrived()) dispatcher_.Deliver({.kind = ShowEventKind::kStopAsked});
+  // SIGUSR1 has the timer's effect: the next scene.
+  if (TakeNextSceneSignal()) dispatcher_.Deliver({.kind = ShowEventKind::kTimerTick});
+}
+
+void ShowPlatform::PollEvents() {
+  backend_.Poll(dispatcher_);
+  backend_.CheckErrors(dispatcher_);
+}
+
+bool ShowPlatform::Present() {
+  backend_.AdoptWindowSize();
+  if (!overlay_) return backend_.Present();
+  // Only the frame holds the overlay, never the picture.
+  overlay_->Frame(MonotonicNanos(), scheduler_.PumpsSoFar());
+  overlay_->Draw(canvas_);
+  const bool presented = backend_.Present();
+  overlay_->Restore(canvas_);
+  return presented;
+}
+
+void ShowPlatform::SceneStarting(int16_t number, std::string_view name) {
+  stats_.SceneStarting(name, MonotonicNanos(), scheduler_.PumpsSoFar());
+  if (overlay_) overlay_->SceneStarting(name);
+  // screne has drawn the scene's number: the generator's next draw is the
+  // procedure's first.
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneStarting(number, name, random_.State(), units.WidthPixels(), units.HeightPixels(),
+                        canvas_.Dot(), scheduler_.PumpsSoFar());
+  }
+}
+
+void ShowPlatform::SceneEnded() {
+  stats_.SceneEnded(MonotonicNanos(), scheduler_.PumpsSoFar());
+  if (log_ != nullptr) {
+    const attractors::SurfaceUnits& units = canvas_.Units();
+    log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(),
+                     scheduler_.PumpsSoFar());
+  }
+}
+
+void ShowPlatform::UnloadAndExit() {
+  SceneEnded();
+  scheduler_.CountLastPumps();
+  stats_.PrintIfAsked(MonotonicNanos());
+  backend_.Withdraw();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace shell

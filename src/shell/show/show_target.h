@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "show_options.h"
+
+namespace shell {
+
+// What a kind of target allows. TargetPolicyOf is the one place that says it:
+// the rest of the shell asks these questions instead of testing which kind of
+// target it has, and a new kind does not build until it is answered here.
+struct TargetPolicy {
+  // The show makes the window itself and may change it (show, hide, size,
+  // cursor, title); otherwise the window belongs to another program.
+  bool owns_window;
+  // The window covers the primary monitor; every other one gets a black cover.
+  bool full_screen;
+  // Escape and the window's close end the show. In another program's window
+  // the input belongs to that program, which ends the show itself.
+  bool keys_and_close_end_show;
+  bool focus_loss_ends_show;
+  // The scene loop starts when the window has the focus (or after a short
+  // wait without it); another program's window starts it at once.
+  bool starts_on_focus;
+  bool hides_cursor;
+  // Frames may go through a renderer of the show's own. In another program's
+  // window only through its window surface: a renderer would have SDL remake
+  // the window.
+  bool renderer_allowed;
+  // The window is the one whose id the command line (or the screen-saver
+  // daemon) gave; otherwise the screen's root window or one of the show's.
+  bool window_given_by_id;
+  // The one SDL video driver that can reach the window (an X11 window id
+  // needs x11); null when any display driver can.
+  const char* video_driver;
+};
+
+constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::kFullScreen:
+      return {.owns_window = true,
+              .full_screen = true,
+              .keys_and_close_end_show = true,
+              .focus_loss_ends_show = true,
+              .starts_on_focus = true,
+              .hides_cursor = true,
+              .renderer_allowed = true,
+              .window_given_by_id = false,
+              .video_driver = nullptr};
+    case TargetKind::kWindow:
+      return {.owns_window = true,
+              .full_screen = false,
+              .keys_and_close_end_show = true,
+              .focus_loss_ends_show = false,
+              .starts_on_focus = true,
+              .hides_cursor = false,
+              .renderer_allowed = true,
+              .window_given_by_id = false,
+              .video_driver = nullptr};
+    case TargetKind::kHostWindow:
+      return {.owns_window = false,
+              .full_screen = false,
+              .keys_and_close_end_show = false,
+              .focus_loss_ends_show = false,
+              .starts_on_focus = false,
+              .hides_cursor = false,
+              .renderer_allowed = false,
+              .window_given_by_id = true,
+              .video_driver = "x11"};
+    case TargetKind::kRootWindow:
+      return {.owns_window = false,
+              .full_screen = false,
+              .keys_and_close_end_show = false,
+              .focus_loss_ends_show = false,
+              .starts_on_focus = false,
+              .hides_cursor = false,
+              .renderer_allowed = false,
+              .window_given_by_id = false,
+              .video_driver = "x11"};
+  }
+  std::abort();  // not a TargetKind
+}
+
+// Where the show draws and what that window allows.
+class ShowTarget {
+ public:
+  explicit ShowTarget(const ShowOptions& options)
+      : policy_(TargetPolicyOf(options.target)), host_window_(options.host_window) {}
+
+  bool OwnsWindow() const { return policy_.owns_window; }
+  bool FullScreen() const { return policy_.full_screen; }
+  bool KeysAndCloseEndShow() const { return policy_.keys_and_close_end_show; }
+  bool FocusLossEndsShow() const { return policy_.focus_loss_ends_show; }
+  bool StartsOnFocus() const { return policy_.starts_on_focus; }
+  bool HidesCursor() const { return policy_.hides_cursor; }
+  bool RendererAllowed() const { return policy_.renderer_allowed; }
+  const char* VideoDriver() const { return policy_.video_driver; }
+
+  // The window another program made: its X11 id, or 0 for the root window.
+  uint32_t HostWindow() const { return policy_.window_given_by_id ? host_window_ : 0; }
+
+ private:
+  TargetPolicy policy_;
+  uint32_t host_window_;
+};
+
+}  // namespace shell

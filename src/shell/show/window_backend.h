@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "attractors/canvas.h"
+#include "show_events.h"
+
+namespace shell {
+
+// The windows of one target on one window system: it makes them (when it is
+// made), covers the other monitors, puts the canvas's pixels to the show's
+// window, reads the window system's events, and withdraws the windows at the
+// end. Everything else the show does (when to poll, present and sleep; what
+// an event does) is decided above it, the same for every backend. One thread
+// calls it, and never per point.
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  // How frames reach the window, named in the statistics.
+  virtual const char* PresentPathName() const = 0;
+  // Frames a second at the display's rate.
+  virtual int RefreshHz() = 0;
+
+  // The canvas the show draws on, pointed at the window's pixels, black;
+  // once, before anything else.
+  virtual void Attach(attractors::WindowCanvas& canvas) = 0;
+  // After a resize, points the canvas at the new pixels (a black picture the
+  // running scene draws on into).
+  virtual void AdoptWindowSize() = 0;
+  // Black, every tile changed.
+  virtual void Clear() = 0;
+  // Puts the changed tiles to the window; false when none had changed.
+  virtual bool Present() = 0;
+
+  // Maps the show's own windows, the covers first, and raises the show's.
+  virtual void Show() = 0;
+  // Asks the window system for the focus itself (a bare server has no window
+  // manager to give it).
+  virtual void AskForFocus() = 0;
+
+  // Hands every pending event to `sink`.
+  virtual void Poll(ShowEventSink& sink) = 0;
+  // The window system's errors that arrived since the last look: reported,
+  // or kWindowGone when they say the show's window has gone.
+  virtual void CheckErrors(ShowEventSink& sink) = 0;
+  // Sleeps until an event or one of the show's signals arrives or `nanos`
+  // have passed, and hands the events that arrived to `sink`.
+  virtual void Wait(int64_t nanos, ShowEventSink& sink) = 0;
+  // Waits up to `millis` for one event and hands it to `sink`: the show
+  // waiting for its focus.
+  virtual void AwaitEvent(int millis, ShowEventSink& sink) = 0;
+
+  // Takes the show's own windows off the screen at once and lets the window
+  // system go; another program's window is left exactly as it is.
+  virtual void Withdraw() = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,32 @@
+#include "window_backends.h"
+
+#include <iterator>
+
+#include "shell/sdl/sdl_backend.h"
+
+namespace shell {
+
+namespace {
+
+// SDL chooses among its own video drivers (x11, wayland) itself, and can
+// show every target.
+bool SdlAvailable(const ShowTarget&) { return true; }
+
+// Tried in order: a backend made for one window system goes before SDL,
+// which shows everything somehow.
+constexpr WindowBackendEntry kWindowBackends[] = {
+    {"sdl", SdlAvailable, CreateSdlBackend},
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateWindowBackend(const ShowTarget& target, std::string& error) {
+  error = "attractor-show: no window backend can show this here";
+  for (const WindowBackendEntry& entry : kWindowBackends) {
+    if (!entry.available(target)) continue;
+    if (std::unique_ptr<WindowBackend> backend = entry.create(target, error)) return backend;
+  }
+  return nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,123 @@
+// What each event does to the show window, for every kind of target.
+
+#include "shell/show/event_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace shell {
+namespace {
+
+// The show window's handlers, each call written down.
+struct RecordingFrm {
+  std::vector<std::string> calls;
+  void KeyDown(int key, int shift) {
+    calls.push_back("KeyDown " + std::to_string(key) + " " + std::to_string(shift));
+  }
+  void Unload() { calls.push_back("Unload"); }
+  void Deactivate() { calls.push_back("Deactivate"); }
+  void Terminate() { calls.push_back("Terminate"); }
+  void GotFocus() { calls.push_back("GotFocus"); }
+  void Timer() { calls.push_back("Timer"); }
+};
+
+ShowTarget TargetOf(TargetKind kind) {
+  ShowOptions options;
+  options.target = kind;
+  options.host_window = 0x400001;
+  return ShowTarget(options);
+}
+
+struct Case {
+  const char* name;
+  ShowEvent event;
+  // What the show window is told, for each target: full screen, --window,
+  // another program's window, the root window ("" for nothing).
+  const char* full_screen;
+  const char* window;
+  const char* host_window;
+  const char* root_window;
+};
+
+const Case kCases[] = {
+    {"Escape",
+     {.kind = ShowEventKind::kKeyDown, .key = 27},
+     "KeyDown 27 0",
+     "KeyDown 27 0",
+     "",
+     ""},
+    {"ShiftedKey",
+     {.kind = ShowEventKind::kKeyDown, .key = 'a', .shift = true},
+     "KeyDown 97 1",
+     "KeyDown 97 1",
+     "",
+     ""},
+    {"Close", {.kind = ShowEventKind::kCloseAsked}, "Unload", "Unload", "", ""},
+    {"FocusLost", {.kind = ShowEventKind::kFocusLost}, "Deactivate", "", "", ""},
+    {"CoverClicked",
+     {.kind = ShowEventKind::kCoverClicked},
+     "Deactivate",
+     "Deactivate",
+     "Deactivate",
+     "Deactivate"},
+    {"CoverClosed", {.kind = ShowEventKind::kCoverClosed}, "Unload", "Unload", "Unload", "Unload"},
+    {"WindowGone",
+     {.kind = ShowEventKind::kWindowGone},
+     "Terminate",
+     "Terminate",
+     "Terminate",
+     "Terminate"},
+    {"StopSignal",
+     {.kind = ShowEventKind::kStopAsked},
+     "Terminate",
+     "Terminate",
+     "Terminate",
+     "Terminate"},
+    {"TimerTick", {.kind = ShowEventKind::kTimerTick}, "Timer", "Timer", "Timer", "Timer"},
+};
+
+TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
+  const struct {
+    TargetKind kind;
+    const char* Case::*expected;
+  } targets[] = {
+      {TargetKind::kFullScreen, &Case::full_screen},
+      {TargetKind::kWindow, &Case::window},
+      {TargetKind::kHostWindow, &Case::host_window},
+      {TargetKind::kRootWindow, &Case::root_window},
+  };
+  for (const auto& target : targets) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + " on target " +
+                   std::to_string(static_cast<int>(target.kind)));
+      RecordingFrm frm;
+      EventDispatcher<RecordingFrm> dispatcher(TargetOf(target.kind));
+      dispatcher.Attach(frm);
+      dispatcher.ShowStarted();
+      dispatcher.Deliver(c.event);
+      const std::string expected = c.*target.expected;
+      EXPECT_EQ(frm.calls,
+                expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+    }
+  }
+}
+
+// The first focus starts the show from the main loop; once it runs, a focus
+// that comes back reaches the window (which ignores it while the show runs).
+TEST(EventDispatcherTest, TheFirstFocusOnlyStartsTheShow) {
+  RecordingFrm frm;
+  EventDispatcher<RecordingFrm> dispatcher(TargetOf(TargetKind::kFullScreen));
+  dispatcher.Attach(frm);
+  EXPECT_FALSE(dispatcher.FocusArrived());
+  dispatcher.Deliver({.kind = ShowEventKind::kFocusGained});
+  EXPECT_TRUE(dispatcher.FocusArrived());
+  EXPECT_TRUE(frm.calls.empty());
+  dispatcher.ShowStarted();
+  dispatcher.Deliver({.kind = ShowEventKind::kFocusGained});
+  EXPECT_EQ(frm.calls, std::vector<std::string>{"GotFocus"});
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,145 @@
+// When the pump polls, presents, ticks and sleeps, on a fake clock: the
+// scheduler's decisions as the show's pump takes its turns.
+
+#include "shell/show/frame_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "attractors/palette.h"
+
+namespace shell {
+namespace {
+
+constexpr int64_t kMilli = 1'000'000;
+constexpr int64_t kSecond = 1'000 * kMilli;
+
+// The scheduler's services on a fake clock that moves only when told: a
+// present costs `present_cost`, a wait lasts as long as asked.
+class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHost {
+ public:
+  int64_t now = 0;
+  int64_t present_cost = 0;
+  std::vector<int64_t> presents;  // when each began
+  std::vector<int64_t> polls;
+  std::vector<int64_t> ticks;
+  std::vector<int64_t> waits;  // how long each was
+  bool time_up = false;
+  FrameScheduler* scheduler = nullptr;
+
+  // ---- ScheduleHost ----
+  int64_t Now() override { return now; }
+  void ServiceSignals() override {}
+  void Tick() override {
+    ticks.push_back(now);
+    time_up = true;
+  }
+  void PollEvents() override { polls.push_back(now); }
+  bool TimeUp() override { return time_up; }
+  bool Present() override {
+    presents.push_back(now);
+    now += present_cost;
+    return true;
+  }
+  void Wait(int64_t nanos) override {
+    waits.push_back(nanos);
+    now += nanos;
+  }
+
+  // ---- attractors::CanvasHost: the canvas's countdown ran out ----
+  void SeedRandom() override {}
+  float NextRandom() override { return 0.5f; }
+  void ClearSurface() override {}
+  void PumpEvents() override { scheduler->Turn(); }
+};
+
+struct Rig {
+  explicit Rig(int64_t timer_period = 10 * kSecond, int64_t pace = 0, int refresh_hz = 60)
+      : scheduler(host, canvas, stats, timer_period, pace, refresh_hz) {
+    host.scheduler = &scheduler;
+    scheduler.Start();
+  }
+  // The pump's turns every `step` until `until`, as an unpaced show takes
+  // them about once a clock read.
+  void TurnEvery(int64_t step, int64_t until) {
+    while (host.now < until) {
+      scheduler.Turn();
+      host.now += step;
+    }
+  }
+
+  FakeScheduleHost host;
+  attractors::WindowCanvas canvas{host, attractors::kCgaPalette};
+  ShowStats stats;
+  FrameScheduler scheduler;
+};
+
+TEST(FrameSchedulerTest, UnpacedTheCanvasCountsDownAClockReadsWorthOfPumps) {
+  Rig rig;
+  rig.scheduler.Turn();
+  EXPECT_EQ(rig.canvas.PumpsLeft(), 256);
+}
+
+TEST(FrameSchedulerTest, EveryPumpIsCountedTheRunningCountdownsToo) {
+  Rig rig;
+  for (int i = 0; i < 1000; ++i) rig.canvas.PumpEvents();
+  EXPECT_EQ(rig.scheduler.PumpsSoFar(), 1000);
+}
+
+TEST(FrameSchedulerTest, PollsAboutEveryMillisecondHoweverOftenThePumpTurns) {
+  Rig rig;
+  rig.TurnEvery(kMilli / 4, 10 * kMilli);
+  ASSERT_EQ(rig.host.polls.size(), 10u);
+  for (size_t i = 0; i < rig.host.polls.size(); ++i) EXPECT_EQ(rig.host.polls[i], i * kMilli);
+}
+
+TEST(FrameSchedulerTest, PresentsAtTheDisplaysRate) {
+  Rig rig;
+  rig.TurnEvery(kMilli / 2, kSecond);
+  // A frame that comes late (at the pump's next turn) is not made up for.
+  EXPECT_GE(rig.host.presents.size(), 58u);
+  EXPECT_LE(rig.host.presents.size(), 60u);
+  for (size_t i = 1; i < rig.host.presents.size(); ++i) {
+    EXPECT_GE(rig.host.presents[i] - rig.host.presents[i - 1], kSecond / 60);
+  }
+}
+
+// A frame started just before the tick would hold the tick up, and show a
+// picture about to be cleared.
+TEST(FrameSchedulerTest, PresentsNothingJustBeforeTheTick) {
+  Rig rig(18 * kMilli);
+  rig.TurnEvery(kMilli / 2, 18 * kMilli);
+  ASSERT_EQ(rig.host.ticks.size(), 0u);
+  for (int64_t at : rig.host.presents) EXPECT_GT(18 * kMilli - at, 3 * kMilli) << at;
+  rig.TurnEvery(kMilli / 2, 19 * kMilli);
+  EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{18 * kMilli});
+  EXPECT_EQ(rig.host.presents.back(), 18 * kMilli) << "the new scene's first frame";
+}
+
+// Presenting takes about a tenth of the show's time at most, however much a
+// frame costs.
+TEST(FrameSchedulerTest, CostlyFramesComeMoreSlowly) {
+  Rig rig;
+  rig.host.present_cost = 20 * kMilli;
+  rig.TurnEvery(kMilli / 2, 5 * kSecond);
+  const int64_t presenting = static_cast<int64_t>(rig.host.presents.size()) * 20 * kMilli;
+  EXPECT_LT(presenting, 5 * kSecond * 15 / 100) << rig.host.presents.size() << " frames";
+  EXPECT_GT(rig.host.presents.size(), 20u) << "frames still come";
+}
+
+TEST(FrameSchedulerTest, APacedShowSleepsToTheNextFrameButNeverPastTheTick) {
+  // One point a frame: each turn ends a frame's share.
+  Rig rig(10 * kMilli, 60, 60);
+  rig.scheduler.Turn();
+  ASSERT_FALSE(rig.host.waits.empty());
+  EXPECT_EQ(rig.host.waits.front(), 10 * kMilli);
+  EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{10 * kMilli});
+  rig.host.time_up = false;
+  rig.host.waits.clear();
+  rig.scheduler.Turn();
+  EXPECT_EQ(rig.host.now, kSecond / 60) << "the next frame begins";
+}
+
+}  // namespace
+}  // namespace shell

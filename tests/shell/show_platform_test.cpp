@@ -1,0 +1,85 @@
+// The show's platform over a fake window backend: what it asks of the backend
+// as the show starts and presents, and that the overlay reaches only the
+// frame.
+
+#include "shell/show/show_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/fake_window_backend.h"
+
+namespace shell {
+namespace {
+
+using testing_support::FakeWindowBackend;
+
+ShowTarget TargetOf(TargetKind kind) {
+  ShowOptions options;
+  options.target = kind;
+  return ShowTarget(options);
+}
+
+TEST(ShowPlatformTest, TheCanvasIsTheBackendsFromTheStart) {
+  FakeWindowBackend backend(64, 48);
+  ShowPlatform platform(backend, TargetOf(TargetKind::kFullScreen), ShowSettings{});
+  EXPECT_EQ(backend.Calls(), std::vector<std::string>{"Attach"});
+  EXPECT_EQ(platform.Canvas().Units().WidthPixels(), 64);
+  platform.ClearSurface();
+  EXPECT_EQ(backend.Calls().back(), "Clear");
+}
+
+TEST(ShowPlatformTest, AnotherProgramsWindowIsPresentedAtOnceWithoutWaitingForTheFocus) {
+  FakeWindowBackend backend(64, 48);
+  ShowPlatform platform(backend, TargetOf(TargetKind::kHostWindow), ShowSettings{});
+  platform.ShowInHostWindow();
+  EXPECT_EQ(backend.Calls(),
+            (std::vector<std::string>{"Attach", "AdoptWindowSize", "AdoptWindowSize", "Present"}));
+}
+
+TEST(ShowPlatformTest, ItsOwnWindowIsShownAndTheShowWaitsForTheFocus) {
+  FakeWindowBackend backend(64, 48);
+  backend.QueueEvent({.kind = ShowEventKind::kFocusLost});  // before the focus: nothing happens
+  backend.QueueEvent({.kind = ShowEventKind::kFocusGained});
+  ShowPlatform platform(backend, TargetOf(TargetKind::kWindow), ShowSettings{});
+  platform.ShowAndAwaitFocus();
+  EXPECT_EQ(backend.Calls(),
+            (std::vector<std::string>{"Attach", "Show", "AdoptWindowSize", "AdoptWindowSize",
+                                      "Present", "AwaitEvent", "AwaitEvent"}));
+}
+
+// A bare server has no window manager to give the focus: the show asks for it
+// itself, and failing that, starts anyway.
+TEST(ShowPlatformTest, WithoutAFocusTheShowAsksForItOnceAndThenStartsAnyway) {
+  FakeWindowBackend backend(64, 48);
+  ShowPlatform platform(backend, TargetOf(TargetKind::kFullScreen), ShowSettings{});
+  const auto started = std::chrono::steady_clock::now();
+  platform.ShowAndAwaitFocus();
+  const auto waited = std::chrono::steady_clock::now() - started;
+  const std::vector<std::string>& calls = backend.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "AskForFocus"), 1);
+  EXPECT_GE(waited, std::chrono::milliseconds(400));
+}
+
+TEST(ShowPlatformTest, TheOverlayIsInTheFrameButNeverInThePicture) {
+  FakeWindowBackend backend(320, 200);
+  ShowSettings settings;
+  settings.fps = true;
+  ShowPlatform platform(backend, TargetOf(TargetKind::kHostWindow), settings);
+  platform.SceneStarting(3, "Hop3");  // the overlay names the scene
+  platform.ShowInHostWindow();
+  ASSERT_EQ(backend.Presented().size(), 1u);
+  const std::vector<uint32_t>& frame = backend.Presented().front();
+  EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [](uint32_t p) { return p != 0; }))
+      << "no overlay in the frame";
+  EXPECT_TRUE(std::all_of(backend.Pixels().begin(), backend.Pixels().end(), [](uint32_t p) {
+    return p == 0;
+  })) << "the overlay stayed in the picture";
+}
+
+}  // namespace
+}  // namespace shell

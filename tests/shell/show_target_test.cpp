@@ -1,0 +1,53 @@
+#include "shell/show/show_target.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+constexpr TargetKind kEveryKind[] = {TargetKind::kFullScreen, TargetKind::kWindow,
+                                     TargetKind::kHostWindow, TargetKind::kRootWindow};
+
+// What must hold together for any kind, whatever the table says of it.
+TEST(TargetPolicyTest, AnotherProgramsWindowIsOnlyDrawnIn) {
+  for (TargetKind kind : kEveryKind) {
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    SCOPED_TRACE(static_cast<int>(kind));
+    if (policy.owns_window) {
+      EXPECT_FALSE(policy.window_given_by_id);
+      continue;
+    }
+    // Its input, its cursor, its size and its remaking belong to its owner.
+    EXPECT_FALSE(policy.full_screen);
+    EXPECT_FALSE(policy.keys_and_close_end_show);
+    EXPECT_FALSE(policy.focus_loss_ends_show);
+    EXPECT_FALSE(policy.starts_on_focus);
+    EXPECT_FALSE(policy.hides_cursor);
+    EXPECT_FALSE(policy.renderer_allowed);
+    // Its id is an X11 one.
+    ASSERT_NE(policy.video_driver, nullptr);
+    EXPECT_STREQ(policy.video_driver, "x11");
+  }
+}
+
+TEST(TargetPolicyTest, OnlyTheFullScreenShowEndsOnFocusLossAndHidesTheCursor) {
+  for (TargetKind kind : kEveryKind) {
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(policy.full_screen, kind == TargetKind::kFullScreen);
+    EXPECT_EQ(policy.focus_loss_ends_show, policy.full_screen);
+    EXPECT_EQ(policy.hides_cursor, policy.full_screen);
+  }
+}
+
+TEST(TargetPolicyTest, TheHostWindowsIdIsKeptOnlyForAGivenWindow) {
+  ShowOptions options;
+  options.host_window = 0x1234;
+  for (TargetKind kind : kEveryKind) {
+    options.target = kind;
+    EXPECT_EQ(ShowTarget(options).HostWindow(), kind == TargetKind::kHostWindow ? 0x1234u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace shell
