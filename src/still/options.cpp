@@ -1,12 +1,17 @@
 #include "options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "common/option_table.h"
 #include "common/scene_log.h"
+#include "drawing_note.h"
+#include "png_text_reader.h"
 
 namespace still {
 
@@ -128,13 +133,44 @@ std::string ParseGenerator(std::string_view value, Options& o) {
 struct Given {
   Options options;
   std::optional<common::SceneLogLine> replay;
+  // --replay FILE.png: the options the picture's note holds, read once the
+  // command line has been.
+  std::optional<std::vector<std::string>> note_args;
+  std::string note_path;
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
   int count = 0;  // options given
 };
 
-// A line of the show's scene log, checked against the scene table.
+// --replay's value names a picture when it names a file or ends in ".png";
+// a scene log line begins with its event.
+bool IsPictureFile(std::string_view value) {
+  const std::string path(value);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return true;
+  constexpr std::string_view kSuffix = ".png";
+  return value.size() > kSuffix.size() &&
+         std::equal(
+             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A picture attractor-still drew: the options its note holds.
+std::string ParseReplayPicture(const std::string& path, Given& g) {
+  std::vector<PngText> texts;
+  std::vector<std::string> args;
+  std::string error;
+  if (!ReadPngTexts(path, texts, error)) return "cannot be read: " + error;
+  if (!NoteArguments(texts, args, error)) return error;
+  g.note_args = std::move(args);
+  g.note_path = path;
+  return "";
+}
+
+// A line of the show's scene log, checked against the scene table; or a
+// picture file.
 std::string ParseReplay(std::string_view value, Given& g) {
+  if (IsPictureFile(value)) return ParseReplayPicture(std::string(value), g);
   std::string error;
   g.replay = common::ParseSceneLogLine(value, error);
   if (!g.replay) return "is not a scene log line: " + error;
@@ -191,14 +227,19 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "comma-separated, as the show's scene log writes them after\n"
      "generator=. Not with --draws or --seed",
      Row<&Given::generator, ParseGenerator>},
-    {"replay", "LINE",
+    {"replay", "LINE|FILE.png",
      "draw again the scene that a line of the show's scene log\n"
      "describes (\"start scene=...\" or \"end scene=...\"): the\n"
      "same orbit, the same colours, and from an end line the\n"
      "same number of points; a start line needs --points. At the\n"
      "line's size and dot unless --size or --dot is given. The\n"
      "line gives the scene and the generator: not with --scene,\n"
-     "--generator, --draws or --seed",
+     "--generator, --draws or --seed. Or draw again a picture\n"
+     "attractor-still wrote, from the note in its \"Comment\"\n"
+     "text chunk (the command that drew it: scene, size, dot,\n"
+     "points, and draws and seed or generator): pixel for pixel\n"
+     "at its size, or at the --size and --dot given; not with\n"
+     "--points either",
      [](std::string_view value, Given& g) {
        ++g.count;
        return ParseReplay(value, g);
@@ -237,17 +278,46 @@ constexpr cli::OptionRow<Given> kTable[] = {
      }},
 };
 
-// --replay: the line in place of the options it stands for.
-std::string TakeReplay(Given& g) {
-  const common::SceneLogLine& line = *g.replay;
+// The first of the options that choose the scene and its draws that the
+// command line gave (then `also`, when set), or nullptr: --replay gives them.
+const char* FirstOfTheDraws(const Given& g, const char* also = nullptr) {
   for (const auto& [given, name] : {std::pair{g.scene, "--scene"},
                                     {g.generator, "--generator"},
                                     {g.draws, "--draws"},
                                     {g.seed, "--seed"}}) {
-    if (given) {
-      return std::string("--replay takes no ") + name +
-             ": the line gives the scene and the generator (see --help)";
-    }
+    if (given) return name;
+  }
+  return also;
+}
+
+// --replay FILE.png: the picture's note in place of the options it holds.
+std::string TakeNote(Given& g) {
+  if (const char* name = FirstOfTheDraws(g, g.points ? "--points" : nullptr)) {
+    return std::string("--replay of a picture takes no ") + name +
+           ": the picture's note gives the scene, the draws and the points (see --help)";
+  }
+  const ParseResult parsed = ParseOptions(*g.note_args);
+  if (!parsed.ok()) {
+    return "--replay " + Quoted(g.note_path) + " has a note that does not draw: " + parsed.error;
+  }
+  const Options& note = parsed.options;
+  Options& o = g.options;
+  o.scene = note.scene;
+  o.points = note.points;
+  o.draws = note.draws;
+  o.seed = note.seed;
+  o.generator = note.generator;
+  if (!g.size) o.width = note.width, o.height = note.height;
+  if (!g.dot) o.dot = note.dot;
+  return "";
+}
+
+// --replay: the line in place of the options it stands for.
+std::string TakeReplay(Given& g) {
+  const common::SceneLogLine& line = *g.replay;
+  if (const char* name = FirstOfTheDraws(g)) {
+    return std::string("--replay takes no ") + name +
+           ": the line gives the scene and the generator (see --help)";
   }
   Options& o = g.options;
   if (line.ended && g.points) {
@@ -284,6 +354,9 @@ std::string Check(Given& g) {
   if (g.replay) {
     if (std::string error = TakeReplay(g); !error.empty()) return error;
   }
+  if (g.note_args) {
+    if (std::string error = TakeNote(g); !error.empty()) return error;
+  }
   if (g.generator && (g.draws || g.seed)) {
     return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
            ": the show's generator makes every draw (see --help)";
@@ -319,9 +392,13 @@ std::string UsageText() {
          "                  [--output FILE.png | -] [--trace]\n"
          "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
+         "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"
+         "Each picture holds the command that draws it again in a \"Comment\" text\n"
+         "chunk (and the program's name and version in \"Software\"): --replay FILE.png\n"
+         "reads it.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"

@@ -3,34 +3,94 @@
 #include <png.h>
 
 #include <array>
-#include <cstdint>
+#include <csetjmp>
+#include <cstring>
 
 #include "attractors/palette.h"
 
 namespace still {
 
-bool WritePalettePng(std::FILE* out, const Picture& picture, std::string& error) {
-  std::array<uint8_t, 3 * attractors::kCgaPalette.size()> colour_map{};
-  for (size_t i = 0; i < attractors::kCgaPalette.size(); ++i) {
+namespace {
+
+// libpng reports a failure by calling this, which must not return: the
+// message is kept and the write unwinds to its setjmp.
+struct ErrorSink {
+  char message[200] = "";
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message, sizeof sink->message, "%s", message);
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+std::array<png_color, attractors::kCgaPalette.size()> PaletteEntries() {
+  std::array<png_color, attractors::kCgaPalette.size()> entries{};
+  for (size_t i = 0; i < entries.size(); ++i) {
     const attractors::Rgb c = attractors::kCgaPalette[i];
-    colour_map[3 * i] = static_cast<uint8_t>(c >> 16);
-    colour_map[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-    colour_map[3 * i + 2] = static_cast<uint8_t>(c);
+    entries[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                  static_cast<png_byte>(c)};
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  // With 16 entries libpng writes 4 bits a pixel.
-  image.colormap_entries = attractors::kCgaPalette.size();
-  if (!png_image_write_to_stdio(&image, out, 0, picture.pixels.data(), picture.width,
-                                colour_map.data())) {
-    error = image.message;
-    png_image_free(&image);
+  return entries;
+}
+
+// Two pixels a byte, the first in the high nibble.
+void PackRow(const uint8_t* pixels, int width, png_byte* packed) {
+  const int pairs = width / 2;
+  for (int i = 0; i < pairs; ++i) {
+    packed[i] = static_cast<png_byte>((pixels[2 * i] << 4) | (pixels[2 * i + 1] & 0x0F));
+  }
+  if (width % 2 != 0) packed[pairs] = static_cast<png_byte>(pixels[width - 1] << 4);
+}
+
+// Everything between libpng's setjmp and its end: only plain values live
+// here, so nothing is skipped when a failure jumps back.
+bool WriteRows(png_structp png, png_infop info, const IndexRows& rows, std::vector<png_text>& texts,
+               png_byte* packed) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  const auto entries = PaletteEntries();
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
+               static_cast<png_uint_32>(rows.height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+  png_write_info(png, info);
+  for (int row = 0; row < rows.height; ++row) {
+    PackRow(rows.pixels + row * rows.pitch, rows.width, packed);
+    png_write_row(png, packed);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePalettePng(std::FILE* out, const IndexRows& rows, const std::vector<PngText>& texts,
+                     std::string& error) {
+  ErrorSink sink;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
     return false;
   }
-  return true;
+  std::vector<png_text> chunks(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    chunks[i].key = const_cast<char*>(texts[i].keyword.c_str());
+    chunks[i].text = const_cast<char*>(texts[i].text.c_str());
+    chunks[i].text_length = texts[i].text.size();
+  }
+  std::vector<png_byte> packed(static_cast<size_t>(rows.width) / 2 + 1);
+  png_init_io(png, out);
+  const bool written = WriteRows(png, info, rows, chunks, packed.data());
+  png_destroy_write_struct(&png, &info);
+  if (!written) error = sink.message;
+  return written;
 }
 
 }  // namespace still

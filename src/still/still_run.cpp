@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attractors/frame.h"
+#include "drawing_note.h"
 #include "headless_platform.h"
 #include "output_file.h"
 #include "png_writer.h"
@@ -82,7 +83,7 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* o
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
   const Picture picture = DrawOnce(o, units);
   std::string png_error;
-  if (!WritePalettePng(file.stream(), picture, png_error)) {
+  if (!WritePalettePng(file.stream(), IndexRowsOf(picture), NoteChunks(o), png_error)) {
     file.Abandon(png_error);
     return Failed(err, file.error(), kStatusIoFailure);
   }
