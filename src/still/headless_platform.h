@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "attractors/canvas.h"
 #include "attractors/palette.h"
@@ -17,7 +15,8 @@
 #include "attractors/show_state.h"
 #include "attractors/surface_units.h"
 #include "draw_source.h"
-#include "picture.h"
+#include "pixel_buffer.h"
+#include "png_writer.h"
 #include "recorder.h"
 
 namespace still {
@@ -79,27 +78,26 @@ class PictureHost final : public attractors::CanvasHost {
       : state_(state),
         width_(width),
         height_(height),
-        surface_(static_cast<size_t>(width) * height, attractors::PaletteIndex{0}),
+        surface_(static_cast<size_t>(width) * height),
         draws_(std::move(draws)),
         tick_at_pump_(tick_at_pump),
         canvas_(*this, IndexPalette()) {
-    canvas_.SetPixels(surface_.data(), width, width, height);
+    // A palette index is a byte: the engine plots the buffer's bytes as such.
+    canvas_.SetPixels(reinterpret_cast<attractors::PaletteIndex*>(surface_.data()), width, width,
+                      height);
     NextBatch();
   }
 
   IndexCanvas& Canvas() { return canvas_; }
 
-  // The surface as a picture.
-  Picture Taken() const {
-    Picture picture(width_, height_);
-    std::memcpy(picture.pixels.data(), surface_.data(), surface_.size());
-    return picture;
-  }
+  // The surface as the picture it holds, rows of palette indices: written
+  // from where it was drawn.
+  IndexRows Rows() const { return {surface_.data(), width_, width_, height_}; }
 
   void SeedRandom() override {}
   float NextRandom() override { return draws_.Next(); }
   void ClearSurface() override {
-    if (!taken_) std::fill(surface_.begin(), surface_.end(), attractors::PaletteIndex{0});
+    if (!taken_) surface_.Clear();
   }
   void PumpEvents() override {
     pumps_done_ += batch_;
@@ -123,7 +121,7 @@ class PictureHost final : public attractors::CanvasHost {
   attractors::ShowState& state_;
   int width_;
   int height_;
-  std::vector<attractors::PaletteIndex> surface_;
+  PixelBuffer surface_;
   DrawSource draws_;
   int64_t tick_at_pump_;
   IndexCanvas canvas_;

@@ -35,14 +35,11 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
   o.scene->procedure(show);
 }
 
-// The same run drawn straight into a picture.
-Picture DrawOnce(const Options& o, const attractors::SurfaceUnits& units) {
-  attractors::ShowState state{};
-  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawsOf(o), o.points);
+// The same run drawn straight into the host's picture.
+void DrawOnce(const Options& o, attractors::ShowState& state, PictureHost& host) {
   host.Canvas().SetDot(o.dot);
   attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
   attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
-  return host.Taken();
 }
 
 int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
@@ -81,9 +78,11 @@ int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* o
   // The file is opened before the run, so a bad path fails at once.
   OutputFile file(OutputPath(o), fileno(out));
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
-  const Picture picture = DrawOnce(o, units);
+  attractors::ShowState state{};
+  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawsOf(o), o.points);
+  DrawOnce(o, state, host);
   std::string png_error;
-  if (!WritePalettePng(file.stream(), IndexRowsOf(picture), NoteChunks(o), png_error)) {
+  if (!WritePalettePng(file.stream(), host.Rows(), NoteChunks(o), png_error)) {
     file.Abandon(png_error);
     return Failed(err, file.error(), kStatusIoFailure);
   }
