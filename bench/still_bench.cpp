@@ -5,7 +5,9 @@
 // - a 1-point 16384x16384 picture, the program from start to written file:
 //   within 1 s;
 // - the program's peak memory drawing a 16384x16384 picture (the default
-//   points of E2, which light pixels all over it): at most 300 MB.
+//   points of E2, which light pixels all over it): at most 300 MB;
+// - 10^9 points of a scene at 3840x2160 drawn and written as a density
+//   render against the palette render of the same points: about 2x.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -18,6 +20,8 @@
 
 #include "attractors/scenes.h"
 #include "still/headless_platform.h"
+#include "still/options.h"
+#include "still/still_run.h"
 
 extern char** environ;
 
@@ -104,6 +108,33 @@ void PeakMemory(benchmark::State& bench) {
   bench.counters["target_MB"] = 300;
 }
 
+// A whole render in this process, the PNG written to /dev/null.
+double RenderSeconds(const std::vector<std::string>& args) {
+  const still::ParseResult parsed = still::ParseOptions(args);
+  if (!parsed.ok()) return -1;
+  const Clock::time_point start = Clock::now();
+  if (still::RunStill(parsed.options, stdout, stderr) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void DensityAgainstPalette(benchmark::State& bench, const char* scene) {
+  const std::vector<std::string> args = {"--scene", scene,       "--points", "1000000000",
+                                         "--size",  "3840x2160", "--output", "/dev/null"};
+  std::vector<std::string> density = args;
+  density.insert(density.end(), {"--render", "density"});
+  double palette_s = 0, density_s = 0;
+  for (auto _ : bench) {
+    palette_s = RenderSeconds(args);
+    density_s = RenderSeconds(density);
+    if (palette_s < 0 || density_s < 0) bench.SkipWithError("the render failed");
+    bench.SetIterationTime(palette_s + density_s);
+  }
+  bench.counters["palette_s"] = palette_s;
+  bench.counters["density_s"] = density_s;
+  bench.counters["ratio"] = density_s / palette_s;
+  bench.counters["target_ratio"] = 2;
+}
+
 const bool registered = [] {
   for (const char* name : {"E2", "Hop3", "LORENZ2", "TP8"}) {
     const attractors::Scene* scene = attractors::FindScene(name);
@@ -122,6 +153,13 @@ const bool registered = [] {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+  for (const char* scene : {"Hop3", "E2", "LORENZ2", "TP8"}) {
+    benchmark::RegisterBenchmark(("StillDensity3840x2160/" + std::string(scene)).c_str(),
+                                 DensityAgainstPalette, scene)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
   return true;
 }();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "density_cell.h"
 #include "frame.h"
 
 namespace attractors {
@@ -93,8 +94,10 @@ void Diamond(BasicShow<P>& show);
 
 // Builds a procedure, in its family's file, for every platform type the engine
 // draws on: the Platform interface (tests, traces, the icon), a canvas of
-// 32-bit colours (the show's window) and a canvas of palette indices (pictures).
-#define ATTRACTORS_BUILD_PROCEDURE(procedure)        \
-  template void procedure(BasicShow<Platform>&);     \
-  template void procedure(BasicShow<WindowCanvas>&); \
-  template void procedure(BasicShow<PictureCanvas>&)
+// 32-bit colours (the show's window), a canvas of palette indices (pictures)
+// and one of hit counts (density renders).
+#define ATTRACTORS_BUILD_PROCEDURE(procedure)         \
+  template void procedure(BasicShow<Platform>&);      \
+  template void procedure(BasicShow<WindowCanvas>&);  \
+  template void procedure(BasicShow<PictureCanvas>&); \
+  template void procedure(BasicShow<DensityCanvas>&)

@@ -45,6 +45,7 @@ const SceneListOn<P>& SceneTableOn() {
 template const SceneListOn<Platform>& SceneTableOn();
 template const SceneListOn<WindowCanvas>& SceneTableOn();
 template const SceneListOn<PictureCanvas>& SceneTableOn();
+template const SceneListOn<DensityCanvas>& SceneTableOn();
 
 const Scene* FindScene(int number) {
   if (number < 1 || number > kSceneCount) return nullptr;

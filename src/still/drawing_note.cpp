@@ -14,7 +14,8 @@ constexpr std::string_view kCommand = "attractor-still";
 
 // The options a note may hold: those that shape the picture.
 constexpr std::string_view kNoteOptions[] = {
-    "scene", "size", "dot", "points", "draws", "seed", "generator",
+    "scene", "size",      "dot",    "points", "draws",
+    "seed",  "generator", "render", "gamma",  "supersample",
 };
 
 // The shortest decimal that reads back as the same single-precision value.
@@ -36,13 +37,33 @@ std::string DrawsText(const std::vector<float>& draws) {
 
 }  // namespace
 
+// The render's options, when it is not the palette's.
+std::string RenderText(const Options& o) {
+  switch (o.render) {
+    case Render::kPalette:
+      return "";
+    case Render::kDensity: {
+      char gamma[32];
+      const auto [end, ec] = std::to_chars(gamma, gamma + sizeof gamma, o.gamma);
+      (void)ec;
+      return " --render=density --gamma=" + std::string(gamma, end) +
+             " --supersample=" + std::to_string(o.supersample);
+    }
+  }
+  return "";
+}
+
 std::string DrawingNote(const Options& o) {
   std::string note = std::string(kCommand) + " --scene=" + std::string(o.scene->name) +
                      " --size=" + std::to_string(o.width) + "x" + std::to_string(o.height) +
                      " --dot=" + std::to_string(o.dot) + " --points=" + std::to_string(o.points);
-  if (o.generator) return note + " --generator=" + common::GeneratorText(*o.generator);
-  if (!o.draws.empty()) note += " --draws=" + DrawsText(o.draws);
-  return note + " --seed=" + std::to_string(o.seed);
+  if (o.generator) {
+    note += " --generator=" + common::GeneratorText(*o.generator);
+  } else {
+    if (!o.draws.empty()) note += " --draws=" + DrawsText(o.draws);
+    note += " --seed=" + std::to_string(o.seed);
+  }
+  return note + RenderText(o);
 }
 
 std::vector<PngText> NoteChunks(const Options& o) {

@@ -117,6 +117,34 @@ std::string ParseOutput(std::string_view value, Options& o) {
   return "";
 }
 
+std::string ParseRender(std::string_view value, Options& o) {
+  if (value == "palette") {
+    o.render = Render::kPalette;
+  } else if (value == "density") {
+    o.render = Render::kDensity;
+  } else {
+    return "is not palette or density";
+  }
+  return "";
+}
+
+std::string ParseGamma(std::string_view value, Options& o) {
+  const std::string text(value);
+  if (IsDecimal(text)) o.gamma = std::strtod(text.c_str(), nullptr);
+  if (!IsDecimal(text) || !(o.gamma >= kLeastGamma && o.gamma <= kGreatestGamma)) {
+    return "is not a decimal number from 0.5 to 5";
+  }
+  return "";
+}
+
+std::string ParseSupersample(std::string_view value, Options& o) {
+  if (!ParseWhole(value, o.supersample) || o.supersample < 1 ||
+      o.supersample > kLargestSupersample) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestSupersample);
+  }
+  return "";
+}
+
 // Xoshiro256 never leaves the state of four zero words, nor gets there.
 constexpr const char* kNotAState =
     "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
@@ -139,6 +167,7 @@ struct Given {
   std::string note_path;
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
+  bool render = false, gamma = false, supersample = false;
   int count = 0;  // options given
 };
 
@@ -251,6 +280,29 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "8 (default 1), for large and high-density screens. Not\n"
      "with --trace, which lists positions",
      Row<&Given::dot, ParseDot>},
+    {"render", "palette|density",
+     "how the pixels are coloured. palette (the default): as the\n"
+     "show draws them, each pixel the palette colour of the last\n"
+     "point on it (4-bit palette PNG). density: each pixel the\n"
+     "mean colour of the points on it, scaled by a tone curve of\n"
+     "their count n, (log(1+n)/log(1+n_max))^(1/G), n_max the most\n"
+     "visited pixel's; black where none fell (8-bit RGB PNG). Its\n"
+     "counts take 16 bytes for every pixel drawn: 3840x2160 takes\n"
+     "127 MiB, with --supersample 2 506 MiB, with 4 2.0 GiB; 1\n"
+     "GiB holds 67 million (10922x6144, or 5461x3072 with\n"
+     "--supersample 2). A picture whose counts do not fit in the\n"
+     "memory available is refused (status 1)",
+     Row<&Given::render, ParseRender>},
+    {"gamma", "G",
+     "the density render's tone curve, 0.5 to 5 (default 2.2):\n"
+     "larger shows the rarely visited pixels brighter",
+     Row<&Given::gamma, ParseGamma>},
+    {"supersample", "N",
+     "the density render drawn N times as large in each direction\n"
+     "(1 to 4, default 1) and each pixel the mean of its N x N\n"
+     "block, so lines are smooth. A --dot is drawn N times as\n"
+     "large too: dot times N at most 8",
+     Row<&Given::supersample, ParseSupersample>},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
      "file is written to a temporary file beside it and renamed\n"
@@ -309,6 +361,12 @@ std::string TakeNote(Given& g) {
   o.generator = note.generator;
   if (!g.size) o.width = note.width, o.height = note.height;
   if (!g.dot) o.dot = note.dot;
+  if (!g.render) o.render = note.render;
+  // The note's density settings, unless the line asks for another render.
+  if (o.render == note.render) {
+    if (!g.gamma) o.gamma = note.gamma;
+    if (!g.supersample) o.supersample = note.supersample;
+  }
   return "";
 }
 
@@ -339,6 +397,25 @@ std::string TakeReplay(Given& g) {
   return "";
 }
 
+// The density render's options against the rest.
+std::string CheckRender(const Given& g) {
+  const Options& o = g.options;
+  if (o.trace && (g.render || g.gamma || g.supersample)) {
+    return "--trace lists positions; it takes no --render, --gamma or --supersample (see --help)";
+  }
+  if (o.render == Render::kPalette && (g.gamma || g.supersample)) {
+    return std::string(g.gamma ? "--gamma" : "--supersample") +
+           " shapes the density render only: give --render density (see --help)";
+  }
+  if (o.render == Render::kDensity &&
+      o.dot * o.supersample > attractors::PictureCanvas::kLargestDot) {
+    return "--dot " + std::to_string(o.dot) + " with --supersample " +
+           std::to_string(o.supersample) + " would draw blocks of " +
+           std::to_string(o.dot * o.supersample) + " pixels, and 8 is the most (see --help)";
+  }
+  return "";
+}
+
 // The options against each other.
 std::string Check(Given& g) {
   Options& o = g.options;
@@ -366,7 +443,7 @@ std::string Check(Given& g) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
-  return "";
+  return CheckRender(g);
 }
 
 }  // namespace
@@ -393,6 +470,7 @@ std::string UsageText() {
          "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
          "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
+         "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

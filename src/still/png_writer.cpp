@@ -6,6 +6,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 
 #include "attractors/palette.h"
 
@@ -49,41 +50,51 @@ void PackRow(const uint8_t* pixels, int width, png_byte* packed) {
   if (width % 2 != 0) packed[pairs] = static_cast<png_byte>(pixels[width - 1] << 4);
 }
 
+// What kind of PNG, and where its rows come from.
+struct Layout {
+  int width;
+  int height;
+  bool palette;  // 4-bit palette indices, or 8-bit RGB
+  const std::function<void(int, png_byte*)>& row;
+};
+
 // Everything between libpng's setjmp and its end: only plain values live
 // here, so nothing is skipped when a failure jumps back.
-bool WriteRows(png_structp png, png_infop info, const IndexRows& rows, std::vector<png_text>& texts,
-               png_byte* packed) {
+bool WriteRows(png_structp png, png_infop info, const Layout& layout, std::vector<png_text>& texts,
+               png_byte* row_bytes) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  const auto entries = PaletteEntries();
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
-               static_cast<png_uint_32>(rows.height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+               static_cast<png_uint_32>(layout.height), layout.palette ? 4 : 8,
+               layout.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+  const auto entries = PaletteEntries();
+  if (layout.palette) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
   png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
-  // No filter: on palette indices the differences of neighbours mean nothing,
-  // and every filter tried made these pictures larger and slower to write.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // A large picture is mostly long runs of black: zlib's run-length matching
-  // writes it four to six times as fast as its default search, and smaller
-  // (measured on sparse and dense scenes from 3840x2160 to 16384x16384).
-  // Smaller pictures keep the default, so their files stay as they were.
-  if (static_cast<int64_t>(rows.width) * rows.height > kLargePicture) {
-    png_set_compression_strategy(png, Z_RLE);
+  if (layout.palette) {
+    // No filter: on palette indices the differences of neighbours mean
+    // nothing, and every filter tried made these pictures larger and slower.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // A large picture is mostly long runs of black: zlib's run-length
+    // matching writes it four to six times as fast as its default search,
+    // and smaller (measured on sparse and dense scenes from 3840x2160 to
+    // 16384x16384). Smaller pictures keep the default, so their files stay
+    // as they were.
+    if (static_cast<int64_t>(layout.width) * layout.height > kLargePicture) {
+      png_set_compression_strategy(png, Z_RLE);
+    }
   }
   png_write_info(png, info);
-  for (int row = 0; row < rows.height; ++row) {
-    PackRow(rows.pixels + row * rows.pitch, rows.width, packed);
-    png_write_row(png, packed);
+  for (int row = 0; row < layout.height; ++row) {
+    layout.row(row, row_bytes);
+    png_write_row(png, row_bytes);
   }
   png_write_end(png, info);
   return true;
 }
 
-}  // namespace
-
-bool WritePalettePng(std::FILE* out, const IndexRows& rows, const std::vector<PngText>& texts,
-                     std::string& error) {
+bool WritePng(std::FILE* out, const Layout& layout, const std::vector<PngText>& texts,
+              std::string& error) {
   ErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -99,12 +110,39 @@ bool WritePalettePng(std::FILE* out, const IndexRows& rows, const std::vector<Pn
     chunks[i].text = const_cast<char*>(texts[i].text.c_str());
     chunks[i].text_length = texts[i].text.size();
   }
-  std::vector<png_byte> packed(static_cast<size_t>(rows.width) / 2 + 1);
+  std::vector<png_byte> row_bytes(static_cast<size_t>(layout.width) * 3 + 1);
   png_init_io(png, out);
-  const bool written = WriteRows(png, info, rows, chunks, packed.data());
+  const bool written = WriteRows(png, info, layout, chunks, row_bytes.data());
   png_destroy_write_struct(&png, &info);
   if (!written) error = sink.message;
   return written;
+}
+
+}  // namespace
+
+bool WritePalettePng(std::FILE* out, const IndexRows& rows, const std::vector<PngText>& texts,
+                     std::string& error) {
+  const std::function<void(int, png_byte*)> packed = [&rows](int row, png_byte* bytes) {
+    PackRow(rows.pixels + row * rows.pitch, rows.width, bytes);
+  };
+  return WritePng(out, {rows.width, rows.height, true, packed}, texts, error);
+}
+
+bool WriteRgbPng(std::FILE* out, int width, int height, const RgbRows& rows,
+                 const std::vector<PngText>& texts, std::string& error) {
+  return WritePng(out, {width, height, false, rows}, texts, error);
+}
+
+bool WriteRgbPng(std::FILE* out, const RgbPicture& picture, std::string& error) {
+  const RgbRows rows = [&picture](int row, uint8_t* rgb) {
+    const uint32_t* pixel = &picture.pixels[static_cast<size_t>(row) * picture.width];
+    for (int x = 0; x < picture.width; ++x) {
+      rgb[3 * x] = static_cast<uint8_t>(pixel[x] >> 16);
+      rgb[3 * x + 1] = static_cast<uint8_t>(pixel[x] >> 8);
+      rgb[3 * x + 2] = static_cast<uint8_t>(pixel[x]);
+    }
+  };
+  return WriteRgbPng(out, picture.width, picture.height, rows, {}, error);
 }
 
 }  // namespace still

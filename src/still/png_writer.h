@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ inline IndexRows IndexRowsOf(const Picture& picture) {
 // `error` when libpng or the stream fails.
 bool WritePalettePng(std::FILE* out, const IndexRows& rows, const std::vector<PngText>& texts,
                      std::string& error);
+// Rows of 8-bit RGB, three bytes a pixel: fills row `row` into `rgb`.
+using RgbRows = std::function<void(int row, uint8_t* rgb)>;
+
+// Writes an RGB PNG, 8 bits a channel, its rows made one at a time.
+bool WriteRgbPng(std::FILE* out, int width, int height, const RgbRows& rows,
+                 const std::vector<PngText>& texts, std::string& error);
+
+// An RGB picture, without text.
+bool WriteRgbPng(std::FILE* out, const RgbPicture& picture, std::string& error);
+
 inline bool WritePalettePng(std::FILE* out, const Picture& picture, std::string& error) {
   return WritePalettePng(out, IndexRowsOf(picture), {}, error);
 }

@@ -1,10 +1,16 @@
 #include "still_run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "attractors/frame.h"
+#include "available_memory.h"
+#include "density_tones.h"
 #include "drawing_note.h"
 #include "headless_platform.h"
 #include "output_file.h"
@@ -35,11 +41,45 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
   o.scene->procedure(show);
 }
 
-// The same run drawn straight into the host's picture.
-void DrawOnce(const Options& o, attractors::ShowState& state, PictureHost& host) {
-  host.Canvas().SetDot(o.dot);
-  attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
-  attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
+// The same run drawn straight into the host's surface.
+template <class Host>
+void DrawOnce(const Options& o, attractors::ShowState& state, Host& host, int dot) {
+  using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
+  host.Canvas().SetDot(dot);
+  attractors::BasicShow<Canvas> show{state, host.Canvas()};
+  attractors::SceneTableOn<Canvas>()[o.scene->number - 1].procedure(show);
+}
+
+bool DrawPalette(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
+  attractors::ShowState state{};
+  PictureHost host(state, o.width, o.height, DrawsOf(o), o.points, progress);
+  DrawOnce(o, state, host, o.dot);
+  return WritePalettePng(png, host.Rows(), NoteChunks(o), error);
+}
+
+// Drawn `supersample` times as large, a dot as well, and filtered down.
+bool DrawDensity(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
+  attractors::ShowState state{};
+  DensityHost host(state, o.width * o.supersample, o.height * o.supersample, DrawsOf(o), o.points,
+                   progress);
+  DrawOnce(o, state, host, o.dot * o.supersample);
+  const DensityTones tones(host.Pixels(), o.width, o.height, o.supersample, o.gamma);
+  return WriteRgbPng(
+      png, o.width, o.height, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); },
+      NoteChunks(o), error);
+}
+
+// The density render's counts must fit in the memory there is: a picture
+// larger would be drawn into swap, or ended by the kernel.
+std::string DensityMemoryProblem(const Options& o) {
+  const uint64_t bytes = DensityBytes(o.width, o.height, o.supersample);
+  const std::optional<uint64_t> available = AvailableMemory();
+  if (!available || bytes <= *available) return "";
+  return "not enough memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+         " density render" +
+         (o.supersample > 1 ? " drawn " + std::to_string(o.supersample) + " times as large" : "") +
+         ": its counts take " + std::to_string(bytes >> 20) + " MiB, and " +
+         std::to_string(*available >> 20) + " MiB are available (see --help)";
 }
 
 int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
@@ -73,16 +113,31 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   return WriteTo(out, err, "the trace");
 }
 
-int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* out,
-           std::FILE* err) {
+int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
+  if (o.render == Render::kDensity) {
+    if (std::string problem = DensityMemoryProblem(o); !problem.empty()) {
+      return Failed(err, problem, kStatusIoFailure);
+    }
+  }
   // The file is opened before the run, so a bad path fails at once.
   OutputFile file(OutputPath(o), fileno(out));
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
-  attractors::ShowState state{};
-  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawsOf(o), o.points);
-  DrawOnce(o, state, host);
+  // A long run on a terminal says how far it has come.
+  std::optional<Progress> progress;
+  if (isatty(fileno(err))) progress.emplace(err, o.points);
+  Progress* shown = progress ? &*progress : nullptr;
   std::string png_error;
-  if (!WritePalettePng(file.stream(), host.Rows(), NoteChunks(o), png_error)) {
+  bool written = false;
+  switch (o.render) {
+    case Render::kPalette:
+      written = DrawPalette(o, shown, file.stream(), png_error);
+      break;
+    case Render::kDensity:
+      written = DrawDensity(o, shown, file.stream(), png_error);
+      break;
+  }
+  progress.reset();
+  if (!written) {
     file.Abandon(png_error);
     return Failed(err, file.error(), kStatusIoFailure);
   }
@@ -104,7 +159,7 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
       break;
   }
   const attractors::SurfaceUnits units(o.width, o.height);
-  return o.trace ? Trace(o, units, out, err) : Render(o, units, out, err);
+  return o.trace ? Trace(o, units, out, err) : DrawPicture(o, out, err);
 }
 
 }  // namespace still

@@ -148,7 +148,7 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
-      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed or --size?"},
+      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed, --size or --supersample?"},
       {{"-scene", "1"}, "unknown option '-scene'"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
