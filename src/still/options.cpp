@@ -266,9 +266,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "--generator, --draws or --seed. Or draw again a picture\n"
      "attractor-still wrote, from the note in its \"Comment\"\n"
      "text chunk (the command that drew it: scene, size, dot,\n"
-     "points, and draws and seed or generator): pixel for pixel\n"
-     "at its size, or at the --size and --dot given; not with\n"
-     "--points either",
+     "points, draws and seed or generator, and the render's\n"
+     "options): pixel for pixel at its size, or at the --size,\n"
+     "--dot and render options given; not with --points either",
      [](std::string_view value, Given& g) {
        ++g.count;
        return ParseReplay(value, g);
