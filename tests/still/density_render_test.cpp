@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "attractors/density_cell.h"
 #include "attractors/palette.h"
+#include "still/available_memory.h"
 #include "still/density_tones.h"
 #include "still/headless_platform.h"
 #include "still_process.h"
@@ -131,18 +133,18 @@ TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
 }
 
 TEST(DensityRender, APictureWhoseCountsDoNotFitInMemoryGetsOneLineStatusOne) {
-  // 64 GiB of counts; held to 4 GiB of address space as well, so a machine
-  // with that much memory free refuses it too.
+  // The largest there is: 16384x16384 drawn 4 times as large, 64 GiB of counts.
+  const uint64_t bytes = still::DensityBytes(16384, 16384, 4);
+  const std::optional<uint64_t> available = still::AvailableMemory();
+  if (!available) GTEST_SKIP() << "the kernel does not say how much memory is available";
+  if (*available >= bytes) GTEST_SKIP() << "this machine has the memory for the largest render";
   ScratchDir dir;
-  ChildSettings settings;
-  settings.address_space_limit = rlim_t{4} << 30;
-  const Outcome r = RunStill(dir,
-                             {"--scene", "16", "--size", "16384x16384", "--render", "density",
-                              "--supersample", "4", "--output", "big.png"},
-                             settings);
+  const Outcome r = RunStill(dir, {"--scene", "16", "--size", "16384x16384", "--render", "density",
+                                   "--supersample", "4", "--output", "big.png"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_NE(r.err.find("not enough memory for a 16384x16384"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not enough memory for a 16384x16384 density render"), std::string::npos)
+      << r.err;
   EXPECT_TRUE(dir.Names().empty());
 }
 

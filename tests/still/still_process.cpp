@@ -65,10 +65,6 @@ void SetUpChild(const ChildSettings& settings) {
     const rlimit limit{settings.file_size_limit, settings.file_size_limit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
   }
-  if (settings.address_space_limit != RLIM_INFINITY) {
-    const rlimit limit{settings.address_space_limit, settings.address_space_limit};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-  }
   if (settings.as_user) {
     if (setgroups(0, nullptr) != 0 || setgid(settings.gid) != 0 || setuid(settings.uid) != 0) {
       _exit(127);

@@ -37,12 +37,11 @@ class ScratchDir {
 // How the binary is started. Whatever the test runner had, the child starts
 // with every signal unblocked and at its default action, but for `ignored`.
 struct ChildSettings {
-  std::string stdout_path;                     // empty: captured (RunStill) or discarded
-  std::string program;                         // empty: the binary this build made
-  rlim_t file_size_limit = RLIM_INFINITY;      // RLIMIT_FSIZE, as `ulimit -f`
-  rlim_t address_space_limit = RLIM_INFINITY;  // RLIMIT_AS, as `ulimit -v`
-  std::vector<int> ignored;                    // signals ignored from the start, as nohup does
-  uid_t uid = 0;                               // with `as_user`: run as this user and group
+  std::string stdout_path;                 // empty: captured (RunStill) or discarded
+  std::string program;                     // empty: the binary this build made
+  rlim_t file_size_limit = RLIM_INFINITY;  // RLIMIT_FSIZE, as `ulimit -f`
+  std::vector<int> ignored;                // signals ignored from the start, as nohup does
+  uid_t uid = 0;                           // with `as_user`: run as this user and group
   gid_t gid = 0;
   bool as_user = false;
 };
