@@ -153,7 +153,7 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
-      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed or --size?"},
+      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed, --size or --supersample?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
       {{"--scene", "1", "--trace", "--trace"}, "--trace given twice"},
