@@ -7,8 +7,8 @@
 #include "attractors/canvas.h"
 #include "attractors/scene_table.h"
 #include "common/option_table.h"
-#include "show_target.h"
 #include "common/text_fields.h"
+#include "show_target.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
