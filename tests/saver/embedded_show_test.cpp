@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "attractors/scenes.h"
 #include "show_run.h"
 #include "x_screen.h"
 #include "xvfb_server.h"
@@ -111,6 +112,24 @@ class EmbeddedShowTest : public ::testing::Test {
       }
     }
     EXPECT_EQ(lit, 0) << "pixels lit outside the host window";
+  }
+
+  // Within 1 s `area` holds only black and the show's colours, and some of
+  // its points; `points` says how many there were at last.
+  ::testing::AssertionResult CoveredWithPicture(Rect area, int& points) {
+    std::string stray;
+    if (WaitUntil(
+            [&] {
+              stray.clear();
+              const Screenshot shot = Shot(area);
+              points = PointsIn(shot, kHostColour);
+              return shot.OnlyShowColours(stray) && points > 0;
+            },
+            milliseconds(1000)))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no picture covering the window within 1 s: " << (stray.empty() ? "" : stray + "; ")
+           << points << " points";
   }
 
   void ExpectNoWindowOfItsOwn(const std::vector<Window>& before) {
@@ -204,51 +223,33 @@ void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 class EmbeddedResizeTest : public EmbeddedShowTest,
                            public ::testing::WithParamInterface<ResizeCase> {};
 
+// One scene, its orbit on the surface and drawing for as long as the test
+// runs, so the picture of every run is the same.
+const std::vector<std::string> kSteadyScene = {"--scenes", "Hop3",      "--seed",
+                                               "3",        "--seconds", "3600"};
+
 TEST_P(EmbeddedResizeTest, PictureFollowsTheNewSize) {
   const Window host = MakeHost(kHostArea);
-  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, {"--window-id", HexId(host)}));
+  std::vector<std::string> args = {"--window-id", HexId(host)};
+  args.insert(args.end(), kSteadyScene.begin(), kSteadyScene.end());
+  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, args, {}, 100));
   const Rect resized = {kHostArea.x, kHostArea.y, GetParam().width, GetParam().height};
-  const Rect overlap = {kHostArea.x, kHostArea.y, std::min(kHostArea.width, resized.width),
-                        std::min(kHostArea.height, resized.height)};
-  // The old picture's points where both sizes overlap are what the new
-  // picture no longer has at first. Many of them, since every picture starts
-  // from the same point; but not so many that the new picture covers them
-  // all again by its first frame, as a scene filling the window would: such
-  // a scene is replaced by the next one (SIGUSR1).
-  const int most = overlap.width * overlap.height / 4;
-  int points = 0;
-  for (int scene = 0; scene < 8; ++scene) {
-    WaitUntil([&] { return (points = PointsIn(Shot(overlap), kHostColour)) >= 100; },
-              milliseconds(3000));
-    if (points >= 100 && points <= most) break;
-    show_->Signal(SIGUSR1);
-    const Screenshot dense = Shot(overlap);
-    WaitUntil([&] { return Shot(overlap).DarkenedSince(dense); }, milliseconds(1000));
-  }
-  ASSERT_TRUE(points >= 100 && points <= most)
-      << points << " points where the old and new sizes overlap, 8 scenes in a row";
-  const Screenshot before = Shot(overlap);
+  const int before = PointsIn(Shot(kHostArea), kHostColour);
   XResizeWindow(X(), host, resized.width, resized.height);
   XSync(X(), False);
   // The server repaints the whole resized window in the host's colour; the
-  // show covers all of it again, with a picture started afresh at the new
-  // size (so points of the old one are gone).
+  // show covers all of it again with its picture at the new size, and the
+  // scene draws on into it.
   const auto from = Clock::now();
-  std::string stray;
-  bool restarted = false;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        stray.clear();
-        const bool covered = Shot(resized).OnlyShowColours(stray);
-        restarted = restarted || Shot(overlap).DarkenedSince(before);
-        return covered && restarted;
-      },
-      milliseconds(1000)))
-      << "the show did not start a picture of the new size within 1 s: "
-      << (stray.empty() ? "" : stray + "; ") << (restarted ? "" : "the old picture stayed");
+  int points = 0;
+  EXPECT_TRUE(CoveredWithPicture(resized, points)) << " (" << before << " points before)";
   std::printf("resize followed in %lld ms\n",
               static_cast<long long>(
                   std::chrono::duration_cast<milliseconds>(Clock::now() - from).count()));
+  const int kept = points;
+  EXPECT_TRUE(WaitUntil([&] { return (points = PointsIn(Shot(resized), kHostColour)) > kept; },
+                        milliseconds(2000)))
+      << "no point drawn after the resize: " << points << " points, " << kept << " at first";
   ExpectBlackOutside(resized);
   EXPECT_TRUE(show_->Running()) << show_->Stderr();
 }
@@ -257,6 +258,85 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EmbeddedResizeTest,
                          ::testing::Values(ResizeCase{"Larger", 640, 480},
                                            ResizeCase{"Smaller", 320, 240}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the show draws: a host's window or a window of its own.
+enum class ResizedTarget { kHostWindow, kOwnWindow };
+
+struct EverySceneCase {
+  ResizedTarget target;
+  std::string scene;
+};
+
+void PrintTo(const EverySceneCase& c, std::ostream* out) { *out << c.scene; }
+
+std::vector<EverySceneCase> EverySceneCases() {
+  std::vector<EverySceneCase> cases;
+  for (ResizedTarget target : {ResizedTarget::kHostWindow, ResizedTarget::kOwnWindow}) {
+    for (const attractors::Scene& scene : attractors::SceneTable())
+      cases.push_back({target, std::string(scene.name)});
+  }
+  return cases;
+}
+
+class EverySceneResizeTest : public EmbeddedShowTest,
+                             public ::testing::WithParamInterface<EverySceneCase> {
+ protected:
+  // The show's window and where it is on the screen.
+  void Start(Window& window, Rect& area) {
+    // A seed whose draws put every scene's orbit on the surface at first.
+    std::vector<std::string> args = {"--scenes", GetParam().scene, "--seed",
+                                     "11",       "--seconds",      "3600"};
+    switch (GetParam().target) {
+      case ResizedTarget::kHostWindow: {
+        window = MakeHost(kHostArea);
+        area = kHostArea;
+        args.insert(args.begin(), {"--window-id", HexId(window)});
+        ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), args));
+        break;
+      }
+      case ResizedTarget::kOwnWindow: {
+        args.insert(args.begin(), "--window");
+        ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), args));
+        std::vector<Window> own;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(own = TopLevelWindowsMadeBy(X(), show_->Pid())).empty(); },
+                      milliseconds(2000)))
+            << "no window of the show within 2 s; stderr: " << show_->Stderr();
+        window = own.front();
+        XWindowAttributes a;
+        ASSERT_NE(XGetWindowAttributes(X(), window, &a), 0);
+        area = {a.x, a.y, a.width, a.height};
+        break;
+      }
+    }
+  }
+};
+
+// A resize keeps the picture drawn so far, at the new size: a scene whose
+// orbit has left the surface draws nothing more, and its picture must not be
+// lost; the others draw on into it.
+TEST_P(EverySceneResizeTest, PictureStaysAndDrawingGoesOn) {
+  Window window = None;
+  Rect area;
+  ASSERT_NO_FATAL_FAILURE(Start(window, area));
+  int points = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (points = PointsIn(Shot(area), kHostColour)) > 0; },
+                        milliseconds(3000)))
+      << "nothing drawn within 3 s; stderr: " << show_->Stderr();
+  // Another shape: wider and less tall, so both the scale and the middle move.
+  const Rect resized = {area.x, area.y, area.width * 7 / 5, area.height * 4 / 5};
+  XResizeWindow(X(), window, resized.width, resized.height);
+  XSync(X(), False);
+  EXPECT_TRUE(CoveredWithPicture(resized, points));
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
+  EXPECT_GT(PointsIn(Shot(resized), kHostColour), 0) << "the picture went black after the resize";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EverySceneResizeTest, ::testing::ValuesIn(EverySceneCases()),
+                         [](const auto& info) {
+                           const bool host = info.param.target == ResizedTarget::kHostWindow;
+                           return std::string(host ? "WindowId_" : "Window_") + info.param.scene;
+                         });
 
 class EmbeddedStopSignalTest : public EmbeddedShowTest,
                                public ::testing::WithParamInterface<int> {};
