@@ -19,10 +19,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "attractors/scenes.h"
 #include "show_run.h"
+#include "stats_lines.h"
 #include "x_screen.h"
 #include "xvfb_server.h"
 
@@ -383,6 +385,31 @@ TEST_F(EmbeddedShowTest, Usr1ClearsAndStartsTheNextScene) {
   EXPECT_TRUE(WaitUntil([&] { return Shot(kHostArea).DarkenedSince(before); }, milliseconds(1000)))
       << "SIGUSR1 did not clear the picture within 1 s";
   EXPECT_TRUE(show_->StaysRunningFor(milliseconds(100))) << show_->Stderr();
+}
+
+// A process that could not run for longer than a scene (stopped, or the
+// machine suspended) ends the scene it was in on resuming, and the next scene
+// has a whole period, not what is left of one on the old grid.
+TEST_F(EmbeddedShowTest, AfterAStallTheNextSceneHasAWholePeriod) {
+  const Window host = MakeHost(kHostArea);
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(),
+                                    {"--window-id", HexId(host), "--seconds", "2"},
+                                    {"ATTRACTOR_SHOW_STATS=1"}));
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 1; }, milliseconds(3000)))
+      << "no scene ended within 3 s; stderr: " << show_->Stderr();
+  // Stopped just after a tick for two and a half periods: resumed halfway
+  // between two points of the old grid.
+  show_->Signal(SIGSTOP);
+  std::this_thread::sleep_for(milliseconds(5000));
+  show_->Signal(SIGCONT);
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 3; }, milliseconds(3500)))
+      << "two more scenes did not end within 3.5 s of resuming; stderr: " << show_->Stderr();
+  const std::vector<SceneStats> scenes = SceneLines(show_->Stderr());
+  EXPECT_GE(scenes[1].seconds, 4.9) << "the stalled scene lasted through the stall";
+  EXPECT_GT(scenes[2].seconds, 1.8) << "the scene after the stall was cut short";
+  EXPECT_LT(scenes[2].seconds, 2.3);
 }
 
 // xscreensaver writes the id as 0x%lX, xsecurelock in decimal.
