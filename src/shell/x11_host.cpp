@@ -88,6 +88,16 @@ uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
     XCloseDisplay(display);
     return 0;
   }
+  if (attributes.c_class == InputOnly) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "attractor-show: the window 0x%lx is an input-only window: nothing can be drawn "
+                  "in it",
+                  static_cast<unsigned long>(target));
+    error = text;
+    XCloseDisplay(display);
+    return 0;
+  }
   // Pixel 0 is black in every true-colour visual, whatever the window's own.
   GC gc = XCreateGC(display, target, 0, nullptr);
   XSetForeground(display, gc, 0);
@@ -135,17 +145,46 @@ void InstallXErrorHandlers() {
 
 bool XErrorsArrived() { return recorded_count != 0; }
 
+namespace {
+
+// The kinds of X error said so far: a request that fails keeps failing at
+// every frame, and one line of each kind is enough.
+std::array<RecordedError, 16> said;
+size_t said_count = 0;
+bool said_too_many = false;
+
+bool SaidBefore(const RecordedError& e) {
+  for (size_t i = 0; i < said_count; ++i) {
+    if (said[i].error_code == e.error_code && said[i].request_code == e.request_code &&
+        said[i].minor_code == e.minor_code)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ReportXErrors() {
   const size_t described = recorded_count < recorded.size() ? recorded_count : recorded.size();
+  bool unsaid = recorded_count > described;
   for (size_t i = 0; i < described; ++i) {
     const RecordedError& e = recorded[i];
+    if (SaidBefore(e)) continue;
+    if (said_count == said.size()) {
+      unsaid = true;
+      continue;
+    }
+    said[said_count++] = e;
     char text[160] = "";
     XGetErrorText(error_display, e.error_code, text, sizeof text);
-    std::fprintf(stderr, "attractor-show: X error: %s (request %u.%u, resource 0x%lx)\n", text,
-                 e.request_code, e.minor_code, static_cast<unsigned long>(e.resource));
+    std::fprintf(stderr,
+                 "attractor-show: X error: %s (request %u.%u, resource 0x%lx); the show goes on "
+                 "and says no more of this kind\n",
+                 text, e.request_code, e.minor_code, static_cast<unsigned long>(e.resource));
   }
-  if (recorded_count > described) {
-    std::fprintf(stderr, "attractor-show: %zu more X errors\n", recorded_count - described);
+  if (unsaid && !said_too_many) {
+    said_too_many = true;
+    std::fprintf(stderr, "attractor-show: more X errors; the show goes on and says no more\n");
   }
   recorded_count = 0;
 }

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -466,16 +467,56 @@ TEST_F(EmbeddedShowTest, FillsASmallChildWindow) {
   ExpectBlackOutside(dialog);
 }
 
-TEST_F(EmbeddedShowTest, AWindowThatIsNotThereIsOneLineAndStatusOne) {
-  const Window gone = XCreateSimpleWindow(X(), DefaultRootWindow(X()), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(X(), gone);
-  XSync(X(), False);
-  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), {"--window-id", HexId(gone)}));
-  ExpectEndsWithStatus(*show_, 1, milliseconds(2000), "a window that is not there");
-  const std::string text = show_->Stderr();
-  EXPECT_TRUE(text.starts_with("attractor-show: there is no window ")) << text;
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+// A window the show cannot draw in: one line at start naming it and why,
+// status 1, and nothing else.
+struct UndrawableCase {
+  const char* name;
+  Window (*make)(Display*);
+  const char* says;  // the line, from its start
+  const char* why;   // and what it ends in
+};
+
+void PrintTo(const UndrawableCase& c, std::ostream* out) { *out << c.name; }
+
+Window GoneWindow(Display* display) {
+  const Window gone =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  return gone;
 }
+
+Window InputOnlyWindow(Display* display) {
+  XSetWindowAttributes attributes{};
+  const Window w = XCreateWindow(display, DefaultRootWindow(display), 100, 80, 400, 300, 0, 0,
+                                 InputOnly, CopyFromParent, 0, &attributes);
+  XMapWindow(display, w);
+  return w;
+}
+
+class UndrawableWindowTest : public EmbeddedShowTest,
+                             public ::testing::WithParamInterface<UndrawableCase> {};
+
+TEST_P(UndrawableWindowTest, IsOneLineAndStatusOne) {
+  const Window window = GetParam().make(X());
+  XSync(X(), False);
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), {"--window-id", HexId(window)}));
+  ExpectEndsWithStatus(*show_, 1, milliseconds(2000), GetParam().name);
+  const std::string text = show_->Stderr();
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  EXPECT_TRUE(text.starts_with(std::string(GetParam().says) + id)) << text;
+  EXPECT_TRUE(text.ends_with(std::string(GetParam().why) + "\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+  XDestroyWindow(X(), window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, UndrawableWindowTest,
+    ::testing::Values(UndrawableCase{"NotThere", GoneWindow, "attractor-show: there is no window ",
+                                     ""},
+                      UndrawableCase{"InputOnly", InputOnlyWindow, "attractor-show: the window ",
+                                     " is an input-only window: nothing can be drawn in it"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace window_test
