@@ -106,7 +106,13 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
     failure = SDL_GetError();
   }
   SDL_Quit();
-  if (!user_chose || failure.empty()) {
+  if (!target.OwnsWindow()) {
+    // The display was open a moment ago, for the early clear of the window.
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("attractor-show: SDL's X11 video cannot use the display ") +
+            (display != nullptr ? display : "") + ": " +
+            (failure.empty() ? "it did not say why" : failure);
+  } else if (!user_chose || failure.empty()) {
     error = kNoDisplay;
   } else {
     error = "attractor-show: cannot start video: " + failure;

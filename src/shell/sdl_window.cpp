@@ -100,7 +100,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   if (!target.OwnsWindow() && (host = ClearHostWindowEarly(target.HostWindow(), error)) == 0) {
     return false;
   }
-  if (!StartVideo(target, error)) return false;
+  const bool started = StartVideo(target, error);
+  CloseEarlyConnection();
+  if (!started) return false;
 
   bool made = false;
   switch (target.Kind()) {

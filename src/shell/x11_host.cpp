@@ -66,6 +66,11 @@ int RecordXError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
+// The early connection stays open until SDL has made its own: a bare X
+// server resets when its last client leaves, and SDL's connection, made just
+// after, would meet the reset.
+Display* early_display = nullptr;
+
 uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
   InstallXErrorHandlers();
   Display* display = XOpenDisplay(nullptr);
@@ -103,8 +108,15 @@ uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
   XSetForeground(display, gc, 0);
   XFillRectangle(display, target, gc, 0, 0, attributes.width, attributes.height);
   XFreeGC(display, gc);
-  XCloseDisplay(display);  // flushes the drawing
+  XFlush(display);
+  early_display = display;
   return static_cast<uint32_t>(target);
+}
+
+void CloseEarlyConnection() {
+  if (early_display == nullptr) return;
+  XCloseDisplay(early_display);
+  early_display = nullptr;
 }
 
 void WatchHostWindow(SDL_Window* window) {

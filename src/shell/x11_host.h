@@ -12,11 +12,12 @@
 namespace shell {
 
 // Clears another program's window (0: the root window of the screen that
-// DISPLAY names) to black at once, through a short connection of its own,
-// before
+// DISPLAY names) to black at once, through a connection of its own, before
 // SDL is up. Returns the window's id; 0 (and `error`) when the display cannot
 // be opened, has no such window, or the window is input-only.
 uint32_t ClearHostWindowEarly(uint32_t window, std::string& error);
+// Closes that connection, once SDL has its own (or has failed to make it).
+void CloseEarlyConnection();
 
 // Selects structure and exposure events on a window that belongs to another
 // program, through SDL's own connection, and has SDL hand the raw X events

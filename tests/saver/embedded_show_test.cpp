@@ -518,5 +518,30 @@ INSTANTIATE_TEST_SUITE_P(
                                      " is an input-only window: nothing can be drawn in it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A bare server resets when its last client leaves: the show, its only
+// client, must not leave between clearing the root window and SDL's start.
+TEST(BareServerTest, RootStartsOnAFreshServerEveryTime) {
+  constexpr int kStarts = 15;
+  for (int start = 0; start < kStarts; ++start) {
+    ChildProcess server;
+    std::string error;
+    ASSERT_TRUE(
+        server.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp"}, {}, {}, error))
+        << error;
+    const std::optional<std::string> number = server.LineOnFd3(milliseconds(10000));
+    ASSERT_TRUE(number && !number->empty()) << "Xvfb gave no display; " << server.Stderr();
+    std::unique_ptr<ChildProcess> show;
+    ASSERT_NO_FATAL_FAILURE(StartShow(show, ":" + *number, {"--root"}));
+    EXPECT_TRUE(show->StaysRunningFor(milliseconds(300)))
+        << "start " << start + 1 << " of " << kStarts << ": "
+        << DescribeWaitStatus(*show->WaitForExit(milliseconds(0))) << "; " << show->Stderr();
+    show->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show, 0, milliseconds(2000), "SIGTERM");
+    server.Signal(SIGTERM);
+    server.WaitForExit(milliseconds(5000));
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
 }  // namespace window_test
