@@ -21,6 +21,7 @@
 
 #include "still/atomic_file.h"
 #include "still_process.h"
+#include "support/own_mounts.h"
 
 namespace still_testing {
 namespace {
@@ -533,25 +534,13 @@ TEST(StillOutput, AStackOverflowRemovesTheTemporaryFile) {
   EXPECT_EQ(ReadFile(target), "old");
 }
 
-// A mount namespace of this test's own, so that what the test mounts goes
-// with it whatever happens. False with the reason when this needs root.
-bool OwnMounts(std::string& why) {
-  if (unshare(CLONE_NEWNS) == 0 &&
-      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
-    return true;
-  }
-  why = std::string("cannot have mounts of its own here (") + std::strerror(errno) +
-        "); this needs root";
-  return false;
-}
-
 // A full file system, made for the test: a 16 KiB tmpfs.
 TEST(StillOutput, AFullFileSystemIsNamedAsTheCause) {
   ScratchDir dir;
   const fs::path small = dir.path() / "small";
   fs::create_directory(small);
   std::string why;
-  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  if (!testing_support::OwnMounts(why)) GTEST_SKIP() << why;
   if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   }
@@ -576,7 +565,7 @@ TEST(StillOutput, AFailedRenameIsNamedAsTheStepThatFailed) {
   WriteText(dir.path() / "target.png", "old");
   WriteText(dir.path() / "mounted", "mounted");
   std::string why;
-  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  if (!testing_support::OwnMounts(why)) GTEST_SKIP() << why;
   const fs::path target = dir.path() / "target.png";
   if (mount((dir.path() / "mounted").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
