@@ -26,6 +26,8 @@ bool WindowPixels::WindowSize(int& width, int& height) {
   if (path_.texture != nullptr) {
     if (!path_.texture->PixelSize(width, height))
       SDL_GetWindowSizeInPixels(window_, &width, &height);
+  } else if (path_.x_image != nullptr) {
+    path_.x_image->PixelSize(width, height);
   } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     width = surface->w;
     height = surface->h;
@@ -106,7 +108,7 @@ bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
   if (!sized) {
     width = 1;
     height = 1;
-  } else if (path_.texture == nullptr) {
+  } else if (path_.texture == nullptr && path_.x_image == nullptr) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (PlotsStraightInto(surface)) {
       direct_ = surface;
@@ -151,6 +153,10 @@ bool WindowPixels::Present(attractors::WindowCanvas& canvas) {
   const int height = canvas.Units().HeightPixels();
   if (path_.texture != nullptr) {
     path_.texture->Present(own_.data(), width, height, rects_);
+    return true;
+  }
+  if (path_.x_image != nullptr) {
+    path_.x_image->Present(own_.data(), width, rects_);
     return true;
   }
   if (direct_ == nullptr) {

@@ -543,5 +543,94 @@ TEST(BareServerTest, RootStartsOnAFreshServerEveryTime) {
   }
 }
 
+// Screens of other depths than 24: on 30-bit deep colour and 16-bit screens
+// the show draws its palette in every target; on an 8-bit screen it says in
+// one line at start that it cannot, with status 1.
+enum class DepthTarget { kFullScreen, kWindow, kWindowId, kRoot };
+
+struct DepthCase {
+  const char* name;
+  const char* screen;
+  DepthTarget target;
+  bool draws;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
+
+class ScreenDepthTest : public ::testing::TestWithParam<DepthCase> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server_.Start(error, {GetParam().screen})) << error;
+  }
+
+  // The show's arguments for the case's target.
+  std::vector<std::string> TargetArgs() {
+    Display* x = server_.Connection();
+    switch (GetParam().target) {
+      case DepthTarget::kFullScreen:
+        return {};
+      case DepthTarget::kWindow:
+        return {"--window"};
+      case DepthTarget::kWindowId: {
+        const Window host = XCreateSimpleWindow(x, DefaultRootWindow(x), 50, 40, 400, 300, 0, 0, 0);
+        XMapWindow(x, host);
+        XSync(x, False);
+        return {"--window-id", HexId(host)};
+      }
+      case DepthTarget::kRoot:
+        return {"--root"};
+    }
+    return {};
+  }
+
+  XvfbServer server_;
+  std::unique_ptr<ChildProcess> show_;
+};
+
+TEST_P(ScreenDepthTest, DrawsThePaletteOrSaysItCannot) {
+  std::vector<std::string> args = TargetArgs();
+  args.insert(args.end(), kSteadyScene.begin(), kSteadyScene.end());
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_.DisplayName(), args));
+  if (!GetParam().draws) {
+    ExpectEndsWithStatus(*show_, 1, milliseconds(3000), GetParam().name);
+    const std::string text = show_->Stderr();
+    EXPECT_TRUE(
+        text.ends_with("-bit pixels: the show draws only on true-colour windows of 15 "
+                       "bits or more\n"))
+        << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+    return;
+  }
+  int points = 0;
+  EXPECT_TRUE(WaitUntil(
+                  [&] {
+                    points = PointsIn(TakeScreenshot(server_.Connection()), 0);
+                    return points >= 100 || !show_->Running();
+                  },
+                  milliseconds(3000)) &&
+              points >= 100)
+      << points << " points within 3 s; stderr: " << show_->Stderr();
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(200))) << show_->Stderr();
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "SIGTERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ScreenDepthTest,
+    ::testing::Values(DepthCase{"Deep30FullScreen", "640x480x30", DepthTarget::kFullScreen, true},
+                      DepthCase{"Deep30Window", "640x480x30", DepthTarget::kWindow, true},
+                      DepthCase{"Deep30WindowId", "640x480x30", DepthTarget::kWindowId, true},
+                      DepthCase{"Deep30Root", "640x480x30", DepthTarget::kRoot, true},
+                      DepthCase{"High16FullScreen", "640x480x16", DepthTarget::kFullScreen, true},
+                      DepthCase{"High16Window", "640x480x16", DepthTarget::kWindow, true},
+                      DepthCase{"High16WindowId", "640x480x16", DepthTarget::kWindowId, true},
+                      DepthCase{"High16Root", "640x480x16", DepthTarget::kRoot, true},
+                      DepthCase{"Mapped8FullScreen", "640x480x8", DepthTarget::kFullScreen, false},
+                      DepthCase{"Mapped8Window", "640x480x8", DepthTarget::kWindow, false},
+                      DepthCase{"Mapped8WindowId", "640x480x8", DepthTarget::kWindowId, false},
+                      DepthCase{"Mapped8Root", "640x480x8", DepthTarget::kRoot, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace window_test
