@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quoted.h"
@@ -140,6 +141,26 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     return std::nullopt;
   }
   return line;
+}
+
+// The lines of a whole log, in order. A line that does not parse (one that a
+// full disk cut short, which the show ends with a word that is no field) is
+// skipped, and `skipped` gets a word for it: its number and what is wrong.
+inline std::vector<SceneLogLine> ParseSceneLog(std::string_view text,
+                                               std::vector<std::string>& skipped) {
+  std::vector<SceneLogLine> lines;
+  for (int number = 1; !text.empty(); ++number) {
+    const size_t end = text.find('\n');
+    const std::string_view one = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string error;
+    if (std::optional<SceneLogLine> line = ParseSceneLogLine(one, error)) {
+      lines.push_back(std::move(*line));
+    } else {
+      skipped.push_back("line " + std::to_string(number) + " skipped: " + error);
+    }
+  }
+  return lines;
 }
 
 }  // namespace common

@@ -74,5 +74,23 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
   }
 }
 
+// A log another copy of the show shares, with a line a full disk cut short
+// and the show ended: the reader skips it with a word and reads on.
+TEST(SceneLog, ALogIsReadLineByLineSkippingTheLinesThatDoNotParse) {
+  const std::string good =
+      "end scene=16 name=Hop3 size=640x480 dot=1 "
+      "generator=0000000000000001,0000000000000002,0000000000000003,0000000000000004 points=7";
+  const std::string text = good + "\n" + "end scene=16 name=Hop3 size=640x480 dot=1 gener cut\n" +
+                           "\n" + good + "\n" + "start scene=2";
+  std::vector<std::string> skipped;
+  const std::vector<common::SceneLogLine> lines = common::ParseSceneLog(text, skipped);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].points, 7);
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         "line 2 skipped: 'gener' is not a field of a scene log line",
+                         "line 3 skipped: an empty scene log line",
+                         "line 5 skipped: a scene log line needs scene= and generator="}));
+}
+
 }  // namespace
 }  // namespace common

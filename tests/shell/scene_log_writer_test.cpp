@@ -5,15 +5,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "common/option_table.h"
+#include "support/own_mounts.h"
 
 namespace shell {
 namespace {
@@ -137,7 +143,7 @@ TEST_F(SceneLogTest, TheFileIsNotHandedToChildProcesses) {
   EXPECT_EQ(found, 1);
 }
 
-TEST_F(SceneLogTest, AWriteThatFailsEndsTheLogWithOneLine) {
+TEST_F(SceneLogTest, AWriteThatFailsIsSaidOnceAndTheNextLineTriedAgain) {
   // A pipe whose reader has gone: every write fails (SIGPIPE is ignored, as
   // in the show).
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
@@ -155,9 +161,62 @@ TEST_F(SceneLogTest, AWriteThatFailsEndsTheLogWithOneLine) {
   log.SceneStarting(17, "Hop4", kState, 640, 480, 1, 10);
   const std::string said = testing::internal::GetCapturedStderr();
   std::signal(SIGPIPE, previous);
-  EXPECT_EQ(said, "attractor-show: writing the scene log '" + path +
-                      "' failed (Broken pipe); the show goes on without it\n");
-  EXPECT_FALSE(log.Logging());
+  EXPECT_EQ(said,
+            "attractor-show: writing the scene log '" + path +
+                "' failed (Broken pipe); the show goes on and tries again at the next line\n");
+  EXPECT_TRUE(log.Logging());
+}
+
+// The log on a disk that fills up: no line stays cut, the failure is said
+// once, and the log goes on once there is room again.
+TEST_F(SceneLogTest, AFullDiskLeavesNoCutLineAndTheLogGoesOnWhenThereIsRoom) {
+  const fs::path small = dir_ / "small";
+  fs::create_directory(small);
+  std::string why;
+  if (!testing_support::OwnMounts(why)) GTEST_SKIP() << why;
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  // Another copy of the show's line, and a file that takes the rest of the
+  // room but a page.
+  const fs::path path = small / "scenes.log";
+  std::ofstream(path) << "start scene=3 name=Martin size=8x8 dot=1 generator=" << kStateText
+                      << "\n";
+  const fs::path filler = small / "filler";
+  std::ofstream(filler) << std::string(4096, 'x');
+  SceneLog log;
+  std::string error;
+  ASSERT_TRUE(log.Open(path.string(), error)) << error;
+  testing::internal::CaptureStderr();
+  int written = 0;
+  for (; written < 100 && fs::file_size(path) < 8192; ++written) {
+    log.SceneStarting(16, "Hop3", kState, 640, 480, 1, written);
+    log.SceneEnded(640, 480, 1, written + 1000);
+  }
+  const std::string full = Read(path);
+  fs::remove(filler);
+  log.SceneStarting(17, "Hop4", kState, 640, 480, 1, 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string after = Read(path);
+  umount2(small.c_str(), MNT_DETACH);
+
+  EXPECT_EQ(written, 100) << "the disk never filled";
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(full.back(), '\n') << "the full log ends in a cut line";
+  EXPECT_TRUE(full.starts_with("start scene=3 name=Martin ")) << "the other copy's line was cut";
+  std::istringstream lines(after);
+  int read_back = 0;
+  for (std::string line; std::getline(lines, line); ++read_back) {
+    std::string why_not;
+    EXPECT_TRUE(common::ParseSceneLogLine(line, why_not)) << line << ": " << why_not;
+  }
+  EXPECT_GT(read_back, 2);
+  EXPECT_TRUE(after.ends_with(
+      std::string("start scene=17 name=Hop4 size=640x480 dot=1 generator=") + kStateText + "\n"))
+      << "the log did not go on when there was room";
+  EXPECT_EQ(said, "attractor-show: writing the scene log " + cli::Quoted(path.string()) +
+                      " failed (No space left on device); the show goes on and tries again at "
+                      "the next line\n");
 }
 
 }  // namespace

@@ -92,7 +92,11 @@ class WaylandShowTest : public ::testing::Test {
     ASSERT_TRUE(
         WaitUntil([&] { return WindowIsThere() || !process_->Running(); }, milliseconds(2000)) &&
         process_->Running())
-        << "no window of the show within 2 s; stderr: " << process_->Stderr();
+        << "no window of the show within 2 s; "
+        << (process_->Running()
+                ? std::string("still running")
+                : "it ended: " + DescribeWaitStatus(*process_->WaitForExit(milliseconds(0))))
+        << "; stderr: " << process_->Stderr();
     ASSERT_TRUE(WaitUntil(
         [&] {
           return session_->Swaymsg(

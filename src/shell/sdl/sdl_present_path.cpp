@@ -1,6 +1,7 @@
 #include "sdl_present_path.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace shell {
 
@@ -102,6 +103,14 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
                        std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string on = std::string(" on the ") + (driver != nullptr ? driver : "?") + " display";
+  // An 8-bit window would need colours allocated from its colour map (or,
+  // in 8-bit true colour, has no room for the palette's): the show draws only
+  // in true colour of 15 bits or more.
+  if (int depth = 0; X11WindowLacksTrueColour(window, depth)) {
+    error = "attractor-show: the window" + on + " has " + std::to_string(depth) +
+            "-bit pixels: the show draws only on true-colour windows of 15 bits or more";
+    return false;
+  }
   if (WindowSurfaceWorks(window)) {
     path.texture.reset();
     return true;
@@ -112,8 +121,12 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
     return false;
   }
   if (!renderer_allowed) {
-    error = "attractor-show: no window surface in the window given" + on + ": " +
-            SdlErrorOr("SDL offers none");
+    const std::string sdl_says = SdlErrorOr("SDL offers none");
+    std::string why;
+    path.x_image = XImagePresenter::Create(window, why);
+    if (path.x_image != nullptr) return true;
+    error = "attractor-show: no window surface in the window given" + on + ": " + sdl_says +
+            "; nor an X image: " + why;
     return false;
   }
   std::string why;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "x11_host.h"
+
 namespace shell {
 
 // Frames through an SDL renderer: a streaming texture at the window's pixel
@@ -43,14 +45,21 @@ struct PresentPath {
   // Null: through the window surface (SDL's native framebuffer where the
   // driver has one, or whatever SDL_FRAMEBUFFER_ACCELERATION asks for).
   std::unique_ptr<StreamingTexture> texture;
+  // Or, for another program's X11 window of a pixel format SDL's window
+  // surface does not know (30-bit deep colour), an X image of that format.
+  std::unique_ptr<XImagePresenter> x_image;
 
-  const char* Name() const { return texture ? "streaming texture" : "window surface"; }
+  const char* Name() const {
+    return texture ? "streaming texture" : x_image ? "X image" : "window surface";
+  }
 };
 
 // Finds a way to show pictures in `window`, by trying: the window surface
 // first, then (where `renderer_allowed`) a renderer's streaming texture,
 // unless the user chose the window surface's path with
-// SDL_FRAMEBUFFER_ACCELERATION. Either way ends with one black frame shown.
+// SDL_FRAMEBUFFER_ACCELERATION; for another program's window, an X image of
+// its own format. Either way ends with one black frame shown (the X image's
+// comes with the show's first).
 // False, with the one line the user sees in `error`, when nothing works: the
 // show must not run without a picture.
 bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& path,

@@ -101,7 +101,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   if (!target.OwnsWindow() && (host = ClearHostWindowEarly(target.HostWindow(), error)) == 0) {
     return false;
   }
-  if (!StartVideo(target, error)) return false;
+  const bool started = StartVideo(target, error);
+  CloseEarlyConnection();
+  if (!started) return false;
 
   if (!target.OwnsWindow()) return TakeHostWindow(host, windows, error);
   const bool made =

@@ -38,8 +38,9 @@ class SceneLog {
   void SceneEnded(int width, int height, int dot, int64_t pumps);
 
  private:
-  // A write that fails ends the log, said once on standard error; the show
-  // goes on.
+  // A write that fails is said once on standard error, until one succeeds
+  // again; the show goes on, and so does the log with the next line. A
+  // line never stays cut in the file.
   void Write(const common::SceneLogLine& line);
   void Stop();
 
@@ -47,6 +48,7 @@ class SceneLog {
   bool owned_ = false;
   std::string name_;
   bool running_ = false;
+  bool failing_ = false;
   common::SceneLogLine scene_;
   int64_t started_at_ = 0;  // pumps
 };
