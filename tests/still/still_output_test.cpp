@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "still/atomic_file.h"
-#include "support/still_process.h"
 #include "support/own_mounts.h"
+#include "support/still_process.h"
 
 namespace still_testing {
 namespace {
