@@ -53,25 +53,68 @@ bool ToInt16(double v, int16_t& out);
 // nothing: such values reach the flags read and are found fault-free.
 
 namespace detail {
+// Reads the fault flags through <cfenv> and clears them when set; true when
+// any was set. Out of line and a compiler barrier.
+bool ConsumeFaultFlagsOutOfLine();
+
+#if defined(__x86_64__)
+// The invalid, divide-by-zero and overflow bits, at the same places in MXCSR
+// and in the x87 status word.
+inline constexpr unsigned kFaultBits = 0x01 | 0x04 | 0x08;
+
 // Reads the fault flags and clears them when set; true when any was set.
-// Out of line and a compiler barrier, so arithmetic is not moved across it.
-bool ConsumeFaultFlags();
+// Inline: a call, even on this rare path, would make the compiler keep the
+// orbit in memory around it instead of in registers. The reads and the clear
+// are volatile and clobber memory, so neither the statement's arithmetic nor
+// the library calls before them are moved past them. Double arithmetic runs
+// on SSE and raises its flags in MXCSR; the x87 status word is read as well,
+// for library code that may use the x87 unit, and cleared (out of line, since
+// clearing it reloads the whole x87 environment) only when one of its flags
+// is set.
+inline bool ConsumeFaultFlags() {
+  unsigned csr = 0;
+  asm volatile("stmxcsr %0" : "=m"(csr) : : "memory");
+  unsigned short x87 = 0;
+  asm volatile("fnstsw %0" : "=am"(x87) : : "memory");
+  if ((x87 & kFaultBits) != 0) [[unlikely]]
+    return ConsumeFaultFlagsOutOfLine();
+  if ((csr & kFaultBits) == 0) return false;
+  csr &= ~kFaultBits;
+  asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+  return true;
+}
+#else
+inline bool ConsumeFaultFlags() { return ConsumeFaultFlagsOutOfLine(); }
+#endif
 }  // namespace detail
+
+// How a test reads the flags once a value is not finite. Inline, the orbit
+// stays in registers around the test. Out of line, the test is a call on a
+// rare path: in a statement that calls a library function at every point the
+// orbit is kept in memory around that call anyway, and the smaller loop was
+// measured faster there. A family that reads out of line says so once, for
+// all its statements.
+enum class FlagRead { kInline, kOutOfLine };
 
 // A test point inside a statement, before a computed value is handed to a
 // function. Pass every value the statement has computed so far. True when a
 // fault has been raised: the statement must end here, storing nothing.
-template <class... V>
+template <FlagRead read = FlagRead::kInline, class... V>
 inline bool Faults(V... computed_so_far) {
-  if ((std::isfinite(computed_so_far) && ...)) return false;
-  return detail::ConsumeFaultFlags();
+  if ((std::isfinite(computed_so_far) && ...)) [[likely]]
+    return false;
+  if constexpr (read == FlagRead::kInline) {
+    return detail::ConsumeFaultFlags();
+  } else {
+    return detail::ConsumeFaultFlagsOutOfLine();
+  }
 }
 
 // The test after a store: the stored value stays, infinity or NaN included;
 // only the statement's fault flags are consumed.
-template <class... V>
+template <FlagRead read = FlagRead::kInline, class... V>
 inline void Stored(V... computed) {
-  (void)Faults(computed...);
+  (void)Faults<read>(computed...);
 }
 
 // A quiet comparison for branch tests: a NaN compares false and raises nothing.
@@ -87,9 +130,10 @@ inline void DrawAboutZero(auto& show, double& target, double span) {
 }
 
 // YNew := A - X, with the old X.
+template <FlagRead read = FlagRead::kInline>
 inline void NewYIsAMinusX(ShowState& s) {
   s.YNew = s.A - s.X;
-  Stored(s.YNew);
+  Stored<read>(s.YNew);
 }
 
 // ---- Colour cycles ----------------------------------------------------------
@@ -121,6 +165,7 @@ constexpr PlotMapping Scaled(double k, double dx, double dy) { return PlotMappin
 // One plot statement: the colour is looked up first, then v is computed and
 // rounded to single precision, then h, then PlotPoint is called. A coordinate
 // that overflows single precision is a fault: nothing is plotted.
+template <FlagRead read = FlagRead::kInline>
 inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   auto& p = show.platform;
   const auto colour = p.PaletteColor(show.state.ColorIndex);
@@ -128,7 +173,7 @@ inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   const float v = static_cast<float>((w * m.kv) + (height / m.dy));
   const double width = static_cast<double>(p.SurfaceWidth());
   const float h = static_cast<float>((u * m.kh) + (width / m.dx));
-  if (Faults(v, h)) return;
+  if (Faults<read>(v, h)) return;
   p.PlotPoint(h, v, colour);
 }
 
@@ -293,8 +338,9 @@ inline void TakeNewPoint(ShowState& s) {
 }
 
 // The usual map plot: (XNew, YNew) with the member's mapping.
+template <FlagRead read = FlagRead::kInline>
 inline void PlotNewPoint(auto& show, const PlotMapping& m) {
-  Plot(show, show.state.XNew, show.state.YNew, m);
+  Plot<read>(show, show.state.XNew, show.state.YNew, m);
 }
 
 template <class Member>
