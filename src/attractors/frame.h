@@ -5,6 +5,7 @@
 // time-up reset. A family file describes only its members: parameter draws,
 // step statements, points per colour and plot mapping.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -162,6 +163,45 @@ struct PlotMapping {
 // The same multiplier on both axes, the usual map mapping.
 constexpr PlotMapping Scaled(double k, double dx, double dy) { return PlotMapping{k, dx, k, dy}; }
 
+// SurfaceWidth/dx (or SurfaceHeight/dy) kept from point to point: a division
+// costs more than comparing the size read for this point with the one the
+// quotient was worked out for, and it is worked out again whenever they
+// differ, so a point after a resize is mapped with the new size. Dividing by
+// a power of two is an exact multiplication, cheaper than the comparisons:
+// that quotient is worked out at every point.
+class KeptQuotient {
+ public:
+  double Of(float size, double divisor) {
+    if (IsPowerOfTwo(divisor)) return static_cast<double>(size) / divisor;
+    if (size != size_ || divisor != divisor_) [[unlikely]] {
+      size_ = size;
+      divisor_ = divisor;
+      quotient_ = static_cast<double>(size) / divisor;
+    }
+    return quotient_;
+  }
+
+ private:
+  // A positive normal double whose significand is 1: the mappings' divisors
+  // are constants, so this is decided when the procedure is compiled.
+  static constexpr bool IsPowerOfTwo(double d) {
+    const auto bits = std::bit_cast<uint64_t>(d);
+    constexpr uint64_t kSignificand = (uint64_t{1} << 52) - 1;
+    const uint64_t exponent = bits >> 52;  // the sign is 0 for a positive d
+    return d > 0 && (bits & kSignificand) == 0 && exponent != 0 && exponent != 0x7FF;
+  }
+
+  float size_ = 0;
+  double divisor_ = 0;  // no mapping divides by 0: the first use works it out
+  double quotient_ = 0;
+};
+
+// What a run keeps for its plots, one quotient an axis.
+struct PlotQuotients {
+  KeptQuotient across;
+  KeptQuotient down;
+};
+
 // One plot statement: the colour is looked up first, then v is computed and
 // rounded to single precision, then h, then PlotPoint is called. A coordinate
 // that overflows single precision is a fault: nothing is plotted.
@@ -169,10 +209,17 @@ template <FlagRead read = FlagRead::kInline>
 inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   auto& p = show.platform;
   const auto colour = p.PaletteColor(show.state.ColorIndex);
-  const double height = static_cast<double>(p.SurfaceHeight());
-  const float v = static_cast<float>((w * m.kv) + (height / m.dy));
-  const double width = static_cast<double>(p.SurfaceWidth());
-  const float h = static_cast<float>((u * m.kh) + (width / m.dx));
+  float v = 0;
+  float h = 0;
+  if constexpr (requires { show.quotients; }) {
+    v = static_cast<float>((w * m.kv) + show.quotients.down.Of(p.SurfaceHeight(), m.dy));
+    h = static_cast<float>((u * m.kh) + show.quotients.across.Of(p.SurfaceWidth(), m.dx));
+  } else {
+    const double height = static_cast<double>(p.SurfaceHeight());
+    v = static_cast<float>((w * m.kv) + (height / m.dy));
+    const double width = static_cast<double>(p.SurfaceWidth());
+    h = static_cast<float>((u * m.kh) + (width / m.dx));
+  }
   if (Faults<read>(v, h)) return;
   p.PlotPoint(h, v, colour);
 }
@@ -224,13 +271,14 @@ struct ShowOnCopy {
   ShowState state;
   P& platform;
   ShowState* record;
+  PlotQuotients quotients{};
 
   double rnd() { return static_cast<double>(platform.NextRandom()); }
 };
 
 template <class P, class Run>
 void RunOnCopy(BasicShow<P>& show, Run run) {
-  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state};
+  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state, {}};
   run(on_copy);
   show.state = on_copy.state;
 }
