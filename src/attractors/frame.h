@@ -309,15 +309,19 @@ inline constexpr auto kNothingDerived = [] {};
 
 // PumpEvents, then the time-up test; true when the time-up reset has been done
 // and the run must return. Otherwise, when events may have run, `derive`
-// works out afresh what the run keeps from the parameters.
+// works out afresh what the run keeps from the parameters. TimeUp is 0 from
+// the run's first ClearSurface on, and only the Timer handler, inside the
+// host's turn, sets it: a pump that did not reach the host leaves it 0, so
+// the test is made only after the host's turn.
 template <class Reset, class Derive = decltype(kNothingDerived)>
 inline bool PumpAndTimeUp(auto& show, Reset reset, Derive derive = kNothingDerived) {
-  const bool events_ran = PumpedEvents(show);
+  if (!PumpedEvents(show)) [[likely]]
+    return false;
   if (show.state.TimeUp == 1) [[unlikely]] {
     reset(show);
     return true;
   }
-  if (events_ran) derive();
+  derive();
   return false;
 }
 
