@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "canvas.h"
 #include "platform.h"
@@ -266,21 +267,42 @@ struct MapTimeUpReset {
 // write the record while a run goes on, and they run only inside the pump:
 // the copy is handed to the record before the pump's turn and taken back
 // after it, and handed over again when the run returns.
+//
+// A canvas's countdown of pumps is kept by the run the same way, so that it
+// is counted in a register: taken from the canvas at the start, handed back
+// for the pump that reaches the host (the canvas counts that one itself) and
+// taken again after the host's turn, and handed back when the run returns.
+// The host sets the countdown only in its turn.
 template <class P>
 struct ShowOnCopy {
   ShowState state;
   P& platform;
   ShowState* record;
   PlotQuotients quotients{};
+  int32_t pumps_left = 0;
 
   double rnd() { return static_cast<double>(platform.NextRandom()); }
 };
 
+template <class P>
+concept CountsDownPumps = requires(P& p) {
+  p.HostsTurn();
+  p.SetPumpsLeft(int32_t{1});
+};
+
+// Whether a run's show keeps the countdown.
+template <class S>
+inline constexpr bool kKeepsCountdown = false;
+template <class P>
+inline constexpr bool kKeepsCountdown<ShowOnCopy<P>> = CountsDownPumps<P>;
+
 template <class P, class Run>
 void RunOnCopy(BasicShow<P>& show, Run run) {
-  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state, {}};
+  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state, {}, 0};
+  if constexpr (CountsDownPumps<P>) on_copy.pumps_left = show.platform.PumpsLeft();
   run(on_copy);
   show.state = on_copy.state;
+  if constexpr (CountsDownPumps<P>) show.platform.SetPumpsLeft(on_copy.pumps_left);
 }
 
 // PumpEvents; true when events may have run: at every pump through the
@@ -288,6 +310,16 @@ void RunOnCopy(BasicShow<P>& show, Run run) {
 // Around the platform's turn the run's copy is handed to the record and taken
 // back.
 inline bool PumpedEvents(auto& show) {
+  constexpr bool kCountsDown = kKeepsCountdown<std::remove_cvref_t<decltype(show)>>;
+  if constexpr (kCountsDown) {
+    if (show.pumps_left > 1) [[likely]] {
+      --show.pumps_left;
+      return false;
+    }
+    // This pump ends the countdown: the canvas counts it and finds the
+    // host's turn come.
+    show.platform.SetPumpsLeft(show.pumps_left);
+  }
   if constexpr (requires { show.platform.HostsTurn(); }) {
     if (!show.platform.HostsTurn()) [[likely]]
       return false;
@@ -302,6 +334,7 @@ inline bool PumpedEvents(auto& show) {
     show.platform.PumpEvents();
   }
   show.state = *show.record;
+  if constexpr (kCountsDown) show.pumps_left = show.platform.PumpsLeft();
   return true;
 }
 
