@@ -514,7 +514,19 @@ int Deeper(int depth) {
   return Deeper(depth + 1) + block[0];
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define STILL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STILL_TEST_UNDER_ASAN 1
+#endif
+#endif
+
 TEST(StillOutput, AStackOverflowRemovesTheTemporaryFile) {
+#ifdef STILL_TEST_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer takes SIGSEGV for itself (its handle_segv) and ends the "
+                  "process before any handler of ours runs";
+#endif
   ScratchDir dir;
   const fs::path target = dir.path() / "target.png";
   WriteText(target, "old");
