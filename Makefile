@@ -91,6 +91,7 @@ bench: build-tests
 	./$(BUILD)/attractor_bench
 	./$(BUILD)/present_bench
 	./$(BUILD)/replay_bench
+	./$(BUILD)/dark_scene_bench
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery
