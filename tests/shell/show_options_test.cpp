@@ -363,7 +363,9 @@ const BadLine kBadSettingLines[] = {
      nullptr,
      "--scenes 'three ply' has 'three ply', which is no scene or family (scene names or numbers "
      "from 1 to 31, or family names, comma-separated) (see --help)"},
-    {{"-s", "5"}, nullptr, "ambiguous option '-s': -scenes, -seconds or -seed? (see --help)"},
+    {{"-s", "5"},
+     nullptr,
+     "ambiguous option '-s': -scenes, -seconds, -seed or -skip-dark? (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
      nullptr,
