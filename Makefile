@@ -92,6 +92,7 @@ bench: build-tests
 	./$(BUILD)/present_bench
 	./$(BUILD)/replay_bench
 	./$(BUILD)/still_bench
+	./$(BUILD)/dark_scene_bench
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery

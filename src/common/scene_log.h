@@ -7,12 +7,15 @@
 //
 //   start scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX
 //   end scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX points=2345678
+//   end scene=10 name=E5 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX points=61234 skipped=dark
 //
 // generator is the show's generator's whole state (xoshiro256**, four 64-bit
 // words in hex) just before the scene's procedure starts, so its first draw
 // is the procedure's first; points is how many points the scene drew (its
 // pumps: the tick came during the last one); size is the window's size in
-// pixels and dot the size of a point, as the scene ended.
+// pixels and dot the size of a point, as the scene ended. skipped=dark on an
+// end line: the scene was still dark two seconds in and gave way early
+// (--skip-dark).
 
 #include <array>
 #include <cstdint>
@@ -35,7 +38,8 @@ struct SceneLogLine {
   int height = 0;
   int dot = 1;
   std::array<uint64_t, 4> generator{};
-  int64_t points = 0;  // only on the end line
+  int64_t points = 0;         // only on the end line
+  bool skipped_dark = false;  // only on the end line: ended early, dark
 };
 
 inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
@@ -57,6 +61,7 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
           " size=" + std::to_string(line.width) + "x" + std::to_string(line.height) +
           " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
   if (line.ended) text += " points=" + std::to_string(line.points);
+  if (line.ended && line.skipped_dark) text += " skipped=dark";
   return text;
 }
 
@@ -120,6 +125,10 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     } else if (key == "points") {
       good = ParseNumber(value, line.points) && line.points >= 1;
       seen_points = good;
+    } else if (key == "skipped") {
+      // The one reason a scene ends early.
+      good = value == "dark";
+      line.skipped_dark = good;
     } else {
       good = false;
     }
@@ -138,6 +147,10 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
   }
   if (line.ended != seen_points) {
     error = line.ended ? "an end line needs points=" : "only an end line has points=";
+    return std::nullopt;
+  }
+  if (line.skipped_dark && !line.ended) {
+    error = "only an end line has skipped=";
     return std::nullopt;
   }
   return line;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "attractors/palette.h"
@@ -139,6 +140,113 @@ TEST(FrameSchedulerTest, APacedShowSleepsToTheNextFrameButNeverPastTheTick) {
   rig.host.waits.clear();
   rig.scheduler.Turn();
   EXPECT_EQ(rig.host.now, kSecond / 60) << "the next frame begins";
+}
+
+// --skip-dark on the fake clock: a picture of 200 x 100 pixels (0.5 % is 100
+// of them) in rows 8 pixels wider, whose ends are lit and never counted.
+struct DarkRig {
+  static constexpr int kWidth = 200;
+  static constexpr int kHeight = 100;
+  static constexpr int kPitch = kWidth + 8;
+  static constexpr uint32_t kLit = 0xFFFFFF;
+
+  explicit DarkRig(int64_t timer_period = 10 * kSecond, int64_t pace = 0, int dot = 1)
+      : pixels(static_cast<size_t>(kPitch) * kHeight, kLit), rig(timer_period, pace) {
+    rig.canvas.SetPixels(pixels.data(), kPitch, kWidth, kHeight);
+    rig.canvas.SetDot(dot);
+    rig.scheduler.SkipDarkScenes();
+    StartScene(0);
+  }
+  // A scene begins with `lit` pixels on black (the clear and its first
+  // points).
+  void StartScene(int lit) {
+    for (int row = 0; row < kHeight; ++row) {
+      std::fill_n(pixels.begin() + row * kPitch, kWidth, 0u);
+    }
+    for (int i = 0; i < lit; ++i)
+      pixels[static_cast<size_t>(i % kHeight) * kPitch + i / kHeight] = 9;
+    rig.host.time_up = false;
+    rig.scheduler.SceneStarting();
+  }
+
+  std::vector<uint32_t> pixels;
+  Rig rig;
+};
+
+TEST(FrameSchedulerTest, SkippingDarkScenesADarkSceneGivesWayTwoSecondsIn) {
+  struct Case {
+    int64_t pace;
+    int dot;
+    int lit;
+    bool gives_way;
+  };
+  const Case cases[] = {
+      // Unpaced: 0.5 % of the screen.
+      {0, 1, 0, true},
+      {0, 1, 99, true},
+      {0, 1, 100, false},
+      {0, 4, 99, true},
+      // Too slow to light 0.5 % of the screen in two seconds: 0.5 % of what
+      // the points could have lit (2000 points; 2000 blocks of 2 x 2).
+      {1000, 1, 9, true},
+      {1000, 1, 10, false},
+      {1000, 2, 39, true},
+      {1000, 2, 40, false},
+      // Fast enough: the screen's 0.5 % again.
+      {1'000'000, 1, 99, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "pace " << c.pace << ", dot " << c.dot << ", " << c.lit << " pixels lit");
+    DarkRig dark(10 * kSecond, c.pace, c.dot);
+    dark.StartScene(c.lit);
+    dark.rig.TurnEvery(kMilli / 2, 3 * kSecond);
+    if (c.gives_way) {
+      ASSERT_EQ(dark.rig.host.ticks.size(), 1u);
+      EXPECT_GE(dark.rig.host.ticks[0], 2 * kSecond) << "ended before its two seconds";
+      EXPECT_LE(dark.rig.host.ticks[0], 2 * kSecond + kSecond / 60);
+    } else {
+      EXPECT_TRUE(dark.rig.host.ticks.empty());
+    }
+    EXPECT_EQ(dark.rig.scheduler.SceneSkippedDark(), c.gives_way);
+  }
+}
+
+TEST(FrameSchedulerTest, AfterADarkSceneTheTimersGridRestartsAndTheNextSceneHasAWholePeriod) {
+  DarkRig dark;
+  dark.rig.TurnEvery(kMilli / 2, 2 * kSecond + kMilli);
+  ASSERT_EQ(dark.rig.host.ticks, std::vector<int64_t>{2 * kSecond});
+  // The next scene draws; once past its two seconds it is not looked at
+  // again, dark or not.
+  dark.StartScene(5000);
+  dark.rig.TurnEvery(kMilli / 2, 5 * kSecond);
+  EXPECT_FALSE(dark.rig.scheduler.SceneSkippedDark());
+  // Its orbit diverges later: it keeps its time.
+  std::fill(dark.pixels.begin(), dark.pixels.end(), 0u);
+  // Not the old grid's 10 s: a whole period from the early tick.
+  dark.rig.TurnEvery(kMilli / 2, 12 * kSecond + kMilli);
+  EXPECT_EQ(dark.rig.host.ticks, (std::vector<int64_t>{2 * kSecond, 12 * kSecond}));
+}
+
+TEST(FrameSchedulerTest, ASceneWhoseTimeIsUpIsNotJudgedDark) {
+  // The tick at 2 s ends a scene begun at 0.5 s, before it has run two
+  // seconds; the scene is still ending when its look would be due.
+  DarkRig dark(2 * kSecond);
+  dark.rig.host.now = kSecond / 2;
+  dark.StartScene(0);
+  dark.rig.TurnEvery(kMilli / 2, 3 * kSecond);
+  EXPECT_EQ(dark.rig.host.ticks, std::vector<int64_t>{2 * kSecond});
+  EXPECT_FALSE(dark.rig.scheduler.SceneSkippedDark());
+}
+
+TEST(FrameSchedulerTest, WithoutSkipDarkADarkSceneRunsItsWholeTime) {
+  Rig rig;
+  std::vector<uint32_t> black(100 * 100, 0u);
+  rig.canvas.SetPixels(black.data(), 100, 100, 100);
+  rig.scheduler.SceneStarting();
+  rig.TurnEvery(kMilli / 2, 10 * kSecond + kMilli);
+  EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{10 * kSecond});
+  EXPECT_FALSE(rig.scheduler.SceneSkippedDark());
 }
 
 }  // namespace

@@ -44,6 +44,33 @@ TEST(SceneLog, LinesReadBackAsWritten) {
   EXPECT_EQ(started->points, 0);
 }
 
+TEST(SceneLog, ADarkSceneEndedEarlySaysSoOnItsEndLineOnly) {
+  SceneLogLine end;
+  end.ended = true;
+  end.scene = 10;
+  end.name = "E5";
+  end.width = 1024;
+  end.height = 768;
+  end.points = 812;
+  end.skipped_dark = true;
+  const std::string text = FormatSceneLogLine(end);
+  EXPECT_TRUE(text.ends_with(" points=812 skipped=dark")) << text;
+  std::string error;
+  const auto back = ParseSceneLogLine(text, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(back->skipped_dark);
+  EXPECT_EQ(back->points, 812);
+
+  end.skipped_dark = false;
+  const auto timed = ParseSceneLogLine(FormatSceneLogLine(end), error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_FALSE(timed->skipped_dark);
+  // The start line never has it: nobody knows yet how the scene ends.
+  end.ended = false;
+  end.skipped_dark = true;
+  EXPECT_EQ(FormatSceneLogLine(end).find("skipped"), std::string::npos);
+}
+
 TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
   const std::string generator = " generator=1,2,3,4";
   struct Case {
@@ -66,6 +93,9 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
       {"end scene=1" + generator + " points=5 size=1920", "'size=1920'"},
       {"end scene=1" + generator + " points=5 colour=3", "'colour=3'"},
       {"end scene=1" + generator + " points", "'points'"},
+      {"end scene=1" + generator + " points=5 skipped=bright", "'skipped=bright'"},
+      {"end scene=1" + generator + " points=5 skipped", "'skipped'"},
+      {"start scene=1" + generator + " skipped=dark", "only an end line has skipped="},
   };
   for (const Case& c : cases) {
     std::string error;

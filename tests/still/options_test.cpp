@@ -236,6 +236,8 @@ TEST(StillOptions, ReplayTakesTheScenesFieldsFromTheLine) {
       // and the number alone says it.
       {{"--replay", "end scene=16 name=HOP3" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
       {{"--replay", "end scene=16" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
+      // A scene that gave way as dark (--skip-dark) is drawn as far as it got.
+      {{"--replay", "end scene=16" + small + " skipped=dark"}, State{1, 2, 3, 4}, 7, 8, 6, 1},
       {{"--scene", "hop3", "--generator", kLoggedText, "--points", "2345678", "--size", "1920x1080",
         "--dot", "2"},
        kLogged,

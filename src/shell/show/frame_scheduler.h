@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "attractors/canvas.h"
+#include "dark_scene_watch.h"
 #include "pacer.h"
 #include "show_stats.h"
 #include "show_timer.h"
@@ -42,8 +43,15 @@ class FrameScheduler final : private PaceHost {
   FrameScheduler(ScheduleHost& host, attractors::WindowCanvas& canvas, ShowStats& stats,
                  int64_t timer_period, int64_t pace, int refresh_hz);
 
+  // --skip-dark: a scene still dark two seconds after it began ends then,
+  // and the timer's grid restarts there.
+  void SkipDarkScenes() { dark_.TurnOn(pace_); }
   // The timer starts counting, the first frame begins, the statistics start.
   void Start();
+  // A scene begins now.
+  void SceneStarting() { dark_.SceneStarting(host_.Now()); }
+  // The running (or last) scene was ended early as dark.
+  bool SceneSkippedDark() const { return dark_.Skipped(); }
   // The pump's turn: handles what has arrived, presents on schedule, and
   // paced, waits for the next frame; then sets the canvas's next countdown.
   void Turn();
@@ -70,7 +78,9 @@ class FrameScheduler final : private PaceHost {
   ShowStats& stats_;
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   ShowTimer timer_;
+  int64_t pace_;
   Pacer pacer_;
+  DarkSceneWatch dark_;
   int64_t next_poll_ = 0;
   int64_t next_present_ = 0;
   int64_t last_present_end_ = 0;

@@ -58,7 +58,7 @@ void SceneLog::SceneStarting(int16_t number, std::string_view name,
   Write(scene_);
 }
 
-void SceneLog::SceneEnded(int width, int height, int dot, int64_t pumps) {
+void SceneLog::SceneEnded(int width, int height, int dot, int64_t pumps, bool skipped_dark) {
   if (!running_) return;
   running_ = false;
   scene_.ended = true;
@@ -66,6 +66,7 @@ void SceneLog::SceneEnded(int width, int height, int dot, int64_t pumps) {
   scene_.height = height;
   scene_.dot = dot;
   scene_.points = pumps - started_at_;
+  scene_.skipped_dark = skipped_dark;
   Write(scene_);
 }
 

@@ -33,9 +33,9 @@ class SceneLog {
   void SceneStarting(int16_t number, std::string_view name,
                      const std::array<uint64_t, 4>& generator, int width, int height, int dot,
                      int64_t pumps);
-  // The running scene has ended, `pumps` pumps into the show; nothing when
-  // no scene is running.
-  void SceneEnded(int width, int height, int dot, int64_t pumps);
+  // The running scene has ended, `pumps` pumps into the show (early, as
+  // dark, when `skipped_dark`); nothing when no scene is running.
+  void SceneEnded(int width, int height, int dot, int64_t pumps, bool skipped_dark = false);
 
  private:
   // A write that fails is said once on standard error, until one succeeds

@@ -171,6 +171,13 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.options.settings.seed = seed;
        return std::string();
      }},
+    {"skip-dark", "",
+     "a scene that has lit under 0.5 % of the screen two seconds in\n"
+     "gives way to the next at once",
+     [](std::string_view, Given& g) {
+       g.options.settings.skip_dark = true;
+       return std::string();
+     }},
     {"log", "FILE", "a line in FILE as each scene starts and ends (- for stderr)",
      [](std::string_view value, Given& g) {
        if (value.empty()) return std::string("is not a file name (a path, or - for stderr)");
@@ -270,7 +277,14 @@ std::string ShowUsage() {
          "scene got).\n"
          "--log adds to the end of FILE, one line as each scene starts and one as\n"
          "it ends; attractor-still turns an end line back into the scene's\n"
-         "picture at any size (see its --help).\n";
+         "picture at any size (see its --help).\n"
+         "\n"
+         "Some scenes' orbits diverge for some draws and leave the screen black\n"
+         "until the scene's time is up. With --skip-dark such a scene ends two\n"
+         "seconds in, and the next one has its whole time (paced so slowly that\n"
+         "no scene could light 0.5 % of the screen by then, a scene needs 0.5 %\n"
+         "of what its points could have lit). The log's end line then says\n"
+         "skipped=dark.\n";
 }
 
 std::string ShowVersion() { return std::string("attractor-show ") + ATTRACTOR_SHOW_VERSION + "\n"; }

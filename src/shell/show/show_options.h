@@ -37,6 +37,7 @@ struct ShowSettings {
   int dot = 1;                     // each point a dot x dot block of pixels
   std::optional<uint64_t> seed;    // the generator's seed; otherwise the clock's
   std::optional<std::string> log;  // the scene log's path; "-" for stderr
+  bool skip_dark = false;          // a scene still dark after two seconds gives way
 
   bool operator==(const ShowSettings&) const = default;
 };

@@ -29,6 +29,7 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
                  backend.RefreshHz()) {
   canvas_.SetDot(settings.dot);
   if (settings.fps) overlay_.emplace();
+  if (settings.skip_dark) scheduler_.SkipDarkScenes();
   stats_.SetPresentPath(backend_.PresentPathName());
   backend_.Attach(canvas_);
 }
@@ -97,6 +98,7 @@ bool ShowPlatform::Present() {
 
 void ShowPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), scheduler_.PumpsSoFar());
+  scheduler_.SceneStarting();
   if (overlay_) overlay_->SceneStarting(name);
   // screne has drawn the scene's number: the generator's next draw is the
   // procedure's first.
@@ -112,7 +114,7 @@ void ShowPlatform::SceneEnded() {
   if (log_ != nullptr) {
     const attractors::SurfaceUnits& units = canvas_.Units();
     log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(),
-                     scheduler_.PumpsSoFar());
+                     scheduler_.PumpsSoFar(), scheduler_.SceneSkippedDark());
   }
 }
 

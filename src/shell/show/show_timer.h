@@ -9,12 +9,16 @@ namespace shell {
 // a whole period without asking means the process could not run (stopped,
 // suspended with the machine): the ticks missed then come as one, and the
 // grid starts again from that moment, so the next scene has a whole period
-// instead of what is left of one.
+// instead of what is left of one. A tick that comes early (a dark scene
+// given up with --skip-dark) restarts the grid too.
 class ShowTimer {
  public:
   explicit ShowTimer(int64_t period) : period_(period > 0 ? period : 1) {}
 
   void Start(int64_t now) { deadline_ = now + period_; }
+  // A tick came at `now` off the grid: the grid restarts there, so the next
+  // scene has a whole period.
+  void Restart(int64_t now) { Start(now); }
   int64_t Deadline() const { return deadline_; }
 
   // True once when a tick is due at `now`, with how late it comes. A tick
