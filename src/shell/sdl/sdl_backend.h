@@ -35,6 +35,10 @@ class SdlBackend final : public WindowBackend {
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
   void AwaitEvent(int millis, ShowEventSink& sink) override;
+  std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
+    return covers_.ArgumentsForCopies();
+  }
+  void CoverDrawnByCopy(size_t index, bool drawn) override { covers_.DrawnByCopy(index, drawn); }
   void Withdraw() override;
 
  private:
