@@ -81,6 +81,7 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   bool TimeUp() override { return frm_->State().TimeUp == 1; }
   bool Present() override;
   void Wait(int64_t nanos) override { backend_.Wait(nanos, dispatcher_); }
+  bool Seen(int64_t now) override { return backend_.Seen(now); }
 
   WindowBackend& backend_;
   const ShowSettings& settings_;

@@ -54,6 +54,11 @@ class WindowBackend {
   // waiting for its focus.
   virtual void AwaitEvent(int millis, ShowEventSink& sink) = 0;
 
+  // False while nobody can see the show's window (the screen blanked, the
+  // monitor off, the window covered or unmapped): then the show draws
+  // nothing and sleeps. `now` is monotonic nanoseconds.
+  virtual bool Seen(int64_t /*now*/) { return true; }
+
   // The arguments that have a copy of the show draw in each cover of another
   // monitor, in the covers' order (index 0 the second monitor's); none where
   // a copy cannot draw in a cover.
