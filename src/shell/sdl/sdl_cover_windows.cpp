@@ -8,10 +8,20 @@
 namespace shell {
 
 void CoverWindows::Show() {
-  for (SDL_Window* cover : covers_) {
-    SDL_ShowWindow(cover);
-    PaintBlack(cover);
+  for (size_t i = 0; i < covers_.size(); ++i) {
+    SDL_ShowWindow(covers_[i]);
+    Paint(i);
   }
+}
+
+void CoverWindows::Paint(size_t index) {
+  if (renderers_[index] == nullptr && PaintBlack(covers_[index])) return;
+  if (renderers_[index] == nullptr) renderers_[index] = SDL_CreateRenderer(covers_[index], -1, 0);
+  SDL_Renderer* renderer = renderers_[index];
+  if (renderer == nullptr) return;  // that monitor stays as it is
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
 }
 
 bool CoverWindows::Covers(Uint32 window_id) const {
@@ -23,7 +33,7 @@ bool CoverWindows::Covers(Uint32 window_id) const {
 
 void CoverWindows::Repaint(Uint32 window_id) {
   for (size_t i = 0; i < covers_.size(); ++i) {
-    if (SDL_GetWindowID(covers_[i]) == window_id && !drawn_by_copy_[i]) PaintBlack(covers_[i]);
+    if (SDL_GetWindowID(covers_[i]) == window_id && !drawn_by_copy_[i]) Paint(i);
   }
 }
 
@@ -42,7 +52,7 @@ std::vector<std::vector<std::string>> CoverWindows::ArgumentsForCopies() const {
 void CoverWindows::DrawnByCopy(size_t index, bool drawn) {
   if (index >= covers_.size()) return;
   drawn_by_copy_[index] = drawn;
-  if (!drawn) PaintBlack(covers_[index]);
+  if (!drawn) Paint(index);
 }
 
 void CoverWindows::Withdraw() {

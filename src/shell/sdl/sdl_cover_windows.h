@@ -14,6 +14,8 @@ namespace shell {
 class CoverWindows {
  public:
   explicit CoverWindows(std::vector<SDL_Window*> covers) : covers_(std::move(covers)) {}
+  CoverWindows(const CoverWindows&) = delete;
+  CoverWindows& operator=(const CoverWindows&) = delete;
 
   // Maps every cover, black.
   void Show();
@@ -31,8 +33,14 @@ class CoverWindows {
   void Withdraw();
 
  private:
+  // Black through the window's surface, or else through a renderer of its
+  // own (a Wayland window shows nothing, and is not even mapped, before its
+  // first frame).
+  void Paint(size_t index);
+
   std::vector<SDL_Window*> covers_;
   std::vector<bool> drawn_by_copy_ = std::vector<bool>(covers_.size(), false);
+  std::vector<SDL_Renderer*> renderers_ = std::vector<SDL_Renderer*>(covers_.size(), nullptr);
 };
 
 }  // namespace shell

@@ -116,11 +116,12 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   return true;
 }
 
-void PaintBlack(SDL_Window* window) {
+bool PaintBlack(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return;
+  if (surface == nullptr) return false;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   SDL_UpdateWindowSurface(window);
+  return true;
 }
 
 void WithdrawShowWindow(SDL_Window* window) {
