@@ -25,6 +25,10 @@ struct ShowWindows {
 // user sees.
 bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::string& error);
 
+// A hidden black cover for the monitor at `bounds`, which takes no focus;
+// null when it cannot be made.
+SDL_Window* CreateCover(const SDL_Rect& bounds);
+
 // Fills a window with black through its surface and shows that at once;
 // false when the window has no surface (SDL's Wayland driver without a
 // framebuffer renderer).
