@@ -315,6 +315,15 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
       << "the background shows on the first output";
   EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-2"); }, milliseconds(3000)))
       << "the background shows on the second output";
+  // The focus is the show's, on the first output's workspace, not the
+  // cover's.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return session.Swaymsg(
+            {"[pid=" + std::to_string(process.Pid()) + " workspace=1 con_id=__focused__] nop"});
+      },
+      milliseconds(2000)))
+      << "the show's window on the first output does not hold the focus";
   EXPECT_TRUE(process.Running()) << process.Stderr();
   process.Signal(SIGTERM);
   const std::optional<int> status = process.WaitForExit(milliseconds(2000));
