@@ -7,8 +7,8 @@
 #include "attractors/canvas.h"
 #include "attractors/scene_table.h"
 #include "common/option_table.h"
-#include "show_target.h"
 #include "common/text_fields.h"
+#include "show_target.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
@@ -126,6 +126,29 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.window = true;
        return std::string();
      }},
+    {"wayland", "PATH",
+     "on Wayland: layer (the layer shell, above everything), window\n"
+     "(SDL's window) or auto: the layer shell where offered (default)",
+     [](std::string_view value, Given& g) {
+       if (value == "auto") {
+         g.options.wayland = WaylandPath::kAuto;
+       } else if (value == "layer") {
+         g.options.wayland = WaylandPath::kLayer;
+       } else if (value == "window") {
+         g.options.wayland = WaylandPath::kWindow;
+       } else {
+         return std::string("is not auto, layer or window");
+       }
+       return std::string();
+     }},
+    {"output", "NAME",
+     "on Wayland's layer shell, cover the output NAME (as the\n"
+     "compositor names it: DP-1, HDMI-A-1) instead of the first",
+     [](std::string_view value, Given& g) {
+       if (value.empty()) return std::string("is not an output's name (DP-1, HDMI-A-1)");
+       g.options.output = std::string(value);
+       return std::string();
+     }},
     {"pace", "N",
      "at most N points a second, 1000 to 100000000, or max: as fast\n"
      "as the machine (default: max in a window of its own, 300000 in\n"
@@ -198,6 +221,18 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   } else if (g.window) {
     o.target = TargetKind::kWindow;
   }
+  // The layer shell makes only the full-screen show; an output can be chosen
+  // only through it.
+  if (!TargetPolicyOf(o.target).layer_shell_allowed) {
+    if (o.output) return "--output goes only with the full-screen show (see --help)";
+    if (o.wayland == WaylandPath::kLayer) {
+      return "--wayland layer goes only with the full-screen show (see --help)";
+    }
+  }
+  if (o.output && o.wayland == WaylandPath::kWindow) {
+    return "--output goes with the layer shell, not --wayland window (see --help)";
+  }
+  if (o.output) o.wayland = WaylandPath::kLayer;
   // In another program's window the show is one saver among many: paced
   // unless told otherwise, so that it neither takes a whole core nor draws so
   // many points that a dense attractor ends as noise.

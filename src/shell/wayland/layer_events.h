@@ -30,6 +30,7 @@ struct OutputInfo {
   int32_t scale = 1;    // pixels per surface unit
   int32_t width = 0;    // the current mode, in pixels
   int32_t height = 0;
+  int32_t refresh_mhz = 0;  // frames a thousand seconds; 0: not said
 };
 
 enum class EventKind {

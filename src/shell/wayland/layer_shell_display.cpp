@@ -66,11 +66,12 @@ struct LayerShellDisplay::Output {
   static void OnGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
                          const char*, const char*, int32_t) {}
   static void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
-                     int32_t) {
+                     int32_t refresh) {
     auto* self = static_cast<Output*>(data);
     if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
     self->info.width = width;
     self->info.height = height;
+    self->info.refresh_mhz = refresh;
   }
   static void OnDone(void* data, wl_output*) {
     auto* self = static_cast<Output*>(data);
