@@ -12,7 +12,10 @@
 // words in hex) just before the scene's procedure starts, so its first draw
 // is the procedure's first; points is how many points the scene drew (its
 // pumps: the tick came during the last one); size is the window's size in
-// pixels and dot the size of a point, as the scene ended.
+// pixels and dot the size of a point, as the scene ended. The show writes
+// monitor=N last: which monitor's show the line is from (0 the primary's, 1
+// and on the copies' on the other monitors, all adding to the one file); a
+// line without it is the primary's.
 
 #include <array>
 #include <cstdint>
@@ -35,6 +38,7 @@ struct SceneLogLine {
   int dot = 1;
   std::array<uint64_t, 4> generator{};
   int64_t points = 0;  // only on the end line
+  std::optional<int> monitor;
 };
 
 inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
@@ -56,6 +60,7 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
           " size=" + std::to_string(line.width) + "x" + std::to_string(line.height) +
           " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
   if (line.ended) text += " points=" + std::to_string(line.points);
+  if (line.monitor) text += " monitor=" + std::to_string(*line.monitor);
   return text;
 }
 
@@ -119,6 +124,10 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     } else if (key == "points") {
       good = ParseNumber(value, line.points) && line.points >= 1;
       seen_points = good;
+    } else if (key == "monitor") {
+      int monitor = 0;
+      good = ParseNumber(value, monitor) && monitor >= 0;
+      if (good) line.monitor = monitor;
     } else {
       good = false;
     }

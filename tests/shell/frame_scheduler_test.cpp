@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "attractors/palette.h"
@@ -26,6 +27,8 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
   std::vector<int64_t> ticks;
   std::vector<int64_t> waits;  // how long each was
   bool time_up = false;
+  // Whether anybody can see the show at a time.
+  std::function<bool(int64_t)> seen = [](int64_t) { return true; };
   FrameScheduler* scheduler = nullptr;
 
   // ---- ScheduleHost ----
@@ -46,6 +49,7 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
     waits.push_back(nanos);
     now += nanos;
   }
+  bool Seen(int64_t at) override { return seen(at); }
 
   // ---- attractors::CanvasHost: the canvas's countdown ran out ----
   void SeedRandom() override {}
@@ -139,6 +143,54 @@ TEST(FrameSchedulerTest, APacedShowSleepsToTheNextFrameButNeverPastTheTick) {
   rig.host.waits.clear();
   rig.scheduler.Turn();
   EXPECT_EQ(rig.host.now, kSecond / 60) << "the next frame begins";
+}
+
+// Nobody can see the show: it draws a point at a wake at most, presents
+// nothing, and sleeps in the event wait a second at a time, never past the
+// tick, which comes on time and ends the scene.
+TEST(FrameSchedulerTest, UnseenItSleepsUntilTheTickDrawingNothing) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(2500 * kMilli, pace);
+    rig.host.seen = [](int64_t) { return false; };
+    rig.host.now = 1;
+    rig.scheduler.Turn();
+    EXPECT_TRUE(rig.host.presents.empty());
+    EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{2500 * kMilli});
+    EXPECT_TRUE(rig.host.time_up);
+    EXPECT_EQ(rig.canvas.PumpsLeft(), 1) << "more than a point drawn while unseen";
+    for (int64_t wait : rig.host.waits) EXPECT_LE(wait, kSecond);
+    // 1 s, 1 s, then to the tick: no shorter timer than that.
+    EXPECT_EQ(rig.host.waits.size(), 3u);
+    EXPECT_EQ(rig.host.waits.back(), 500 * kMilli - 1);
+    EXPECT_EQ(rig.stats.Unseen(), 2500 * kMilli - 1);
+
+    // The next scene, still unseen, sleeps to the next tick on the grid.
+    rig.host.time_up = false;
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.ticks.back(), 5000 * kMilli);
+    EXPECT_TRUE(rig.host.presents.empty());
+  }
+}
+
+// Seen again during a sleep: the sleep ends with the event that says so, and
+// the picture is presented whole at once, the pace starting afresh.
+TEST(FrameSchedulerTest, SeenAgainItDrawsAndPresentsWithinAFrame) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(10 * kSecond, pace);
+    rig.host.seen = [](int64_t at) { return at >= 1500 * kMilli; };
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.now, 2 * kSecond) << "the fake's wait ends only at its timeout";
+    EXPECT_FALSE(rig.host.time_up);
+    EXPECT_TRUE(rig.host.ticks.empty());
+    EXPECT_EQ(rig.stats.Unseen(), 2 * kSecond);
+    EXPECT_EQ(rig.host.waits.size(), 2u);
+    EXPECT_GT(rig.canvas.PumpsLeft(), 1) << "drawing did not resume";
+    rig.TurnEvery(kMilli / 2, 2 * kSecond + kSecond / 30);
+    ASSERT_FALSE(rig.host.presents.empty()) << "no frame once seen again";
+    EXPECT_LE(rig.host.presents[0] - 2 * kSecond, kSecond / 60);
+  }
 }
 
 }  // namespace

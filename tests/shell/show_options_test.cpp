@@ -244,6 +244,7 @@ const SettingLine kSettingLines[] = {
        EXPECT_EQ(s.dot, 1);
        EXPECT_FALSE(s.seed.has_value());
        EXPECT_FALSE(s.log.has_value());
+       EXPECT_TRUE(s.every_monitor);
      }},
     {{"--pace", "1000"}, [](ShowSettings& s) { s.pace = 1000; }},
     {{"--pace=100000000"}, [](ShowSettings& s) { s.pace = 100'000'000; }},
@@ -267,6 +268,8 @@ const SettingLine kSettingLines[] = {
     {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
     {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
     {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},
+    {{"--monitors", "primary"}, [](ShowSettings& s) { s.every_monitor = false; }},
+    {{"--monitors=all"}, [](ShowSettings& s) { s.every_monitor = true; }},
     {{"--log", "scenes.log"}, [](ShowSettings& s) { s.log = "scenes.log"; }},
     {{"--log", "-"}, [](ShowSettings& s) { s.log = "-"; }},
     {{"-log=/tmp/a b"}, [](ShowSettings& s) { s.log = "/tmp/a b"; }},
@@ -405,6 +408,7 @@ const BadLine kBadSettingLines[] = {
      "--scenes 'three ply' has 'three ply', which is no scene or family (scene names or numbers "
      "from 1 to 31, or family names, comma-separated) (see --help)"},
     {{"-s", "5"}, nullptr, "ambiguous option '-s': -scenes, -seconds or -seed? (see --help)"},
+    {{"--monitors", "both"}, nullptr, "--monitors 'both' is neither all nor primary (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
      nullptr,

@@ -21,7 +21,9 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, Pre
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
       owns_window_(target.OwnsWindow()),
-      pixels_(windows.show, std::move(present)) {}
+      pixels_(windows.show, std::move(present)) {
+  visibility_.Watch(window_, !owns_window_);
+}
 
 // Frames a second at the display's rate, where the display says.
 int SdlBackend::RefreshHz() {
@@ -96,6 +98,7 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
         sink.Deliver({.kind = ShowEventKind::kCoverClicked});
       break;
     case SDL_SYSWMEVENT:
+      visibility_.Note(event.syswm.msg);
       if (HostWindowDestroyed(event.syswm.msg, window_)) {
         sink.Deliver({.kind = ShowEventKind::kWindowGone});
       }

@@ -11,6 +11,7 @@
 #include "sdl_window_pixels.h"
 #include "shell/show/show_target.h"
 #include "shell/show/window_backend.h"
+#include "shell/x11/x11_visibility.h"
 
 namespace shell {
 
@@ -35,6 +36,11 @@ class SdlBackend final : public WindowBackend {
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
   void AwaitEvent(int millis, ShowEventSink& sink) override;
+  std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
+    return covers_.ArgumentsForCopies();
+  }
+  void CoverDrawnByCopy(size_t index, bool drawn) override { covers_.DrawnByCopy(index, drawn); }
+  bool Seen(int64_t now) override { return visibility_.Seen(now); }
   void Withdraw() override;
 
  private:
@@ -47,6 +53,7 @@ class SdlBackend final : public WindowBackend {
   bool owns_window_;
   WindowPixels pixels_;
   attractors::WindowCanvas* canvas_ = nullptr;
+  X11Visibility visibility_;
 };
 
 // Starts SDL's video, makes the target's windows and finds their present

@@ -29,6 +29,8 @@ class ScheduleHost {
   // Sleeps until a window event or a signal arrives or `nanos` have passed,
   // and hands the events that arrived to the show window.
   virtual void Wait(int64_t nanos) = 0;
+  // False while nobody can see the show.
+  virtual bool Seen(int64_t /*now*/) { return true; }
 };
 
 // The show's time: when the pump polls the window system, presents a frame,
@@ -64,6 +66,10 @@ class FrameScheduler final : private PaceHost {
   void PresentMeasured();
   // A present now would hold up the timer's tick.
   bool HoldsUpTick(int64_t now) const;
+  // While nobody can see the show: sleeps in the event wait, handling what
+  // arrives and the timer's ticks. True when it can be seen again, false
+  // when the running scene's time came up first.
+  bool SleepWhileUnseen();
 
   ScheduleHost& host_;
   attractors::WindowCanvas& canvas_;

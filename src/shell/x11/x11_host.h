@@ -47,6 +47,9 @@ void ReportXErrors();
 enum class XInputWait { kNotX11, kNothing, kEvents };
 XInputWait WaitForXInput(SDL_Window* window, int64_t timeout);
 
+// The X11 id of `window`; 0 when it is not an X11 window.
+uint32_t X11WindowId(SDL_Window* window);
+
 // Asks the window manager not to give `window` the focus when it is mapped.
 void AskNoFocusOnMap(SDL_Window* window);
 
