@@ -1,6 +1,7 @@
 // The real show through the layer shell, under a private headless sway with
-// two outputs side by side: what each output shows, the input that ends the
-// show and the input that does not, and the way the show's path is chosen.
+// two outputs side by side: the show on the first, a copy of it on the
+// other; what each output shows, the input that ends the show and the input
+// that does not, and the way the show's path is chosen.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -23,7 +24,7 @@ using std::chrono::milliseconds;
 using window_test::DescribeWaitStatus;
 using window_test::WaitUntil;
 
-// The first announced is the show's own; the other is covered.
+// The first announced is the show's own; a copy draws on the other.
 constexpr const char* kShowOutput = "HEADLESS-1";
 constexpr const char* kOtherOutput = "HEADLESS-2";
 constexpr int kWidth = 1024;
@@ -69,10 +70,12 @@ class LayerShowTest : public ::testing::Test {
     return shot;
   }
 
-  // Starts the show and waits until `output` shows lit pixels of it, and
-  // nothing of the background, within 2 s. Some first scenes legitimately draw nothing for a whole
-  // scene, so a show that stays dark is replaced by a fresh one a few times.
-  void StartShow(const std::vector<std::string>& args = {}, const char* output = kShowOutput) {
+  // Starts the show and waits until each of `outputs` shows lit pixels of it,
+  // and nothing of the background, within 2 s. Some first scenes
+  // legitimately draw nothing for a whole scene, so a show that stays dark is
+  // replaced by a fresh one a few times.
+  void StartShow(const std::vector<std::string>& args = {},
+                 const std::vector<const char*>& outputs = {kShowOutput, kOtherOutput}) {
     constexpr int kStarts = 4;
     std::vector<std::string> argv = {show_};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -81,9 +84,12 @@ class LayerShowTest : public ::testing::Test {
       process_ = std::make_unique<ChildProcess>();
       ASSERT_TRUE(process_->Start(session_->Command(argv), {}, {}, error)) << error;
       const auto shown = [&] {
-        const Screenshot shot = Shot(output);
-        std::string stray;
-        return shot.LitCount() > 0 && shot.OnlyShowColours(stray);
+        for (const char* output : outputs) {
+          const Screenshot shot = Shot(output);
+          std::string stray;
+          if (shot.LitCount() == 0 || !shot.OnlyShowColours(stray)) return false;
+        }
+        return true;
       };
       if (WaitUntil([&] { return !process_->Running() || shown(); }, milliseconds(2000)) &&
           process_->Running()) {
@@ -94,8 +100,7 @@ class LayerShowTest : public ::testing::Test {
       process_->Signal(SIGKILL);
       process_->WaitForExit(milliseconds(2000));
     }
-    FAIL() << "nothing lit on " << output << " within 2 s of starting, " << kStarts
-           << " shows in a row";
+    FAIL() << "not every output lit within 2 s of starting, " << kStarts << " shows in a row";
   }
 
   // Runs a tool of the session to its end.
@@ -141,25 +146,30 @@ std::string LayerShowTest::device_error_;
 std::string LayerShowTest::show_;
 std::string LayerShowTest::window_program_;
 
-TEST_F(LayerShowTest, CoversEveryOutputAboveAWindow) {
+TEST_F(LayerShowTest, ShowsOnEveryOutputAboveAWindow) {
   ChildProcess window;
   std::string error;
   ASSERT_TRUE(window.Start(session_->Command({window_program_, "under"}), {}, {}, error)) << error;
   const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
   ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
       << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  // StartShow has seen palette pixels and neither the window's grey nor the
+  // compositor's background on both outputs.
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  for (const char* output : {kShowOutput, kOtherOutput}) {
-    const Screenshot shot = Shot(output);
-    EXPECT_EQ(shot.width, kWidth) << output;
-    EXPECT_EQ(shot.height, kHeight) << output;
-    // Neither the window's grey nor the compositor's background shows.
-    std::string stray;
-    EXPECT_TRUE(shot.OnlyShowColours(stray)) << output << ": " << stray;
+  const Screenshot first = Shot(kShowOutput);
+  const Screenshot second = Shot(kOtherOutput);
+  for (const Screenshot* shot : {&first, &second}) {
+    EXPECT_EQ(shot->width, kWidth);
+    EXPECT_EQ(shot->height, kHeight);
   }
-  EXPECT_GT(Shot(kShowOutput).LitCount(), 0);
+  EXPECT_NE(first.pixels, second.pixels) << "both outputs show the same picture";
   EXPECT_TRUE(session_->Swaymsg({criteria + " nop"})) << "the window under it went away";
-  EXPECT_TRUE(process_->Running()) << process_->Stderr();
+  // Escape ends the copy with the show: the compositor's background again.
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shot(kOtherOutput).CountOf(kBackground) > 0; }, milliseconds(2000)))
+      << "the copy on " << kOtherOutput << " outlived the show";
 }
 
 TEST_F(LayerShowTest, OnlyEscapeOfTheTypedKeysEndsIt) {
@@ -177,6 +187,7 @@ TEST_F(LayerShowTest, AClickOnItsOwnOutputDoesNothingOnAnotherEndsIt) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   ASSERT_NO_FATAL_FAILURE(Click(kShowOutput));
   ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("a click on the show's own output"));
+  // The copy's own output: the copy ends, and the show with it.
   ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
   ExpectEndsWithStatusZero(milliseconds(1000), "a click on the other output");
 }
@@ -201,13 +212,14 @@ TEST_F(LayerShowTest, SigtermEndsItWithStatusZero) {
 }
 
 TEST_F(LayerShowTest, OutputChoosesTheShowsOutput) {
-  ASSERT_NO_FATAL_FAILURE(StartShow({"--output", kOtherOutput}, kOtherOutput));
-  std::string stray;
-  EXPECT_TRUE(Shot(kOtherOutput).OnlyShowColours(stray)) << stray;
-  // The first output is only covered, in black.
+  // Without copies, the other output is only covered, in black.
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--output", kOtherOutput, "--monitors", "primary"}, {kOtherOutput}));
   const Screenshot first = Shot(kShowOutput);
   EXPECT_EQ(first.LitCount(), 0);
+  std::string stray;
   EXPECT_TRUE(first.OnlyShowColours(stray)) << stray;
+  // The keyboard is the chosen output's.
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
 }

@@ -289,9 +289,9 @@ std::string ShowUsage() {
          "\n"
          "Strange attractors drawn one point at a time on black, a new one every\n"
          "10 seconds. With no options the show covers every monitor, each with a\n"
-         "show of its own (on X11; elsewhere the other monitors are kept black),\n"
-         "until Escape, a switch to another window, a click on another monitor, or\n"
-         "a close.\n"
+         "show of its own (on X11 and Wayland's layer shell; elsewhere the other\n"
+         "monitors are kept black), until Escape, a switch to another window, a\n"
+         "click on another monitor, or a close.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/show/frm1.h"
+#include "shell/show/monitor_shows.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/show/show_signals.h"
 
@@ -39,8 +40,9 @@ std::string OutputNames(const std::vector<wayland_layer::OutputInfo>& outputs) {
 }  // namespace
 
 LayerBackend::LayerBackend(std::unique_ptr<LayerShellDisplay> display,
-                           std::unique_ptr<LayerSurface> show)
-    : display_(std::move(display)), show_(std::move(show)), covers_(*display_) {
+                           std::unique_ptr<LayerSurface> show, bool copy)
+    : display_(std::move(display)), show_(std::move(show)), copy_(copy), covers_(*display_) {
+  if (copy_) return;
   for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
     OtherOutputAdded(output.name);
   }
@@ -96,6 +98,14 @@ void LayerBackend::Show() { covers_.Paint(); }
 
 void LayerBackend::Poll(ShowEventSink& sink) {
   Take(0, &sink);
+  if (!copies_ended_.empty()) {
+    const std::vector<wayland_layer::OutputInfo> outputs = display_->Outputs();
+    const bool output_there = std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) {
+      return std::find(copies_ended_.begin(), copies_ended_.end(), o.name) != copies_ended_.end();
+    });
+    copies_ended_.clear();
+    if (output_there) sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+  }
   covers_.Paint();
 }
 
@@ -107,6 +117,11 @@ void LayerBackend::Wait(int64_t nanos, ShowEventSink& sink) {
 }
 
 void LayerBackend::AwaitEvent(int millis, ShowEventSink& sink) {
+  if (copy_ && !focus_told_) {
+    focus_told_ = true;
+    sink.Deliver({.kind = ShowEventKind::kFocusGained});
+    return;
+  }
   Wait(millis * kNanosPerMilli, sink);
 }
 
@@ -153,7 +168,10 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       if (on_show) sink.Deliver({.kind = ShowEventKind::kFocusLost});
       break;
     case EventKind::kPointerPressed:
-      if (covers_.Covers(event.surface)) sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+      // A click on a copy is a click outside the show, as on a cover.
+      if (covers_.Covers(event.surface) || (copy_ && on_show)) {
+        sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+      }
       break;
     case EventKind::kSurfaceClosed:
       if (on_show) {
@@ -172,8 +190,34 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
   }
 }
 
+std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
+  copy_outputs_ = covers_.Outputs();
+  std::vector<std::vector<std::string>> args;
+  for (const std::string& output : copy_outputs_) args.push_back({"--output", output});
+  return args;
+}
+
+void LayerBackend::CoverDrawnByCopy(size_t index, bool drawn) {
+  if (index >= copy_outputs_.size()) return;
+  const std::string& output = copy_outputs_[index];
+  if (drawn) {
+    drawn_by_copies_.push_back(output);
+    covers_.Uncover(output);
+    return;
+  }
+  std::erase(drawn_by_copies_, output);
+  copies_ended_.push_back(output);
+}
+
+// An output that comes while the show runs is covered black: the copies
+// start once, with the show. (Here a copy for it would start, and end with
+// its output.)
 void LayerBackend::OtherOutputAdded(const std::string& output) {
-  if (output == show_->Output()) return;
+  if (copy_ || output == show_->Output() ||
+      std::find(drawn_by_copies_.begin(), drawn_by_copies_.end(), output) !=
+          drawn_by_copies_.end()) {
+    return;
+  }
   std::string error;
   if (!covers_.Cover(output, error)) {
     std::fprintf(stderr, "attractor-show: %s is not covered: %s\n", output.c_str(), error.c_str());
@@ -236,8 +280,13 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             OutputNames(outputs) + ")";
     return nullptr;
   }
+  // A copy of the show on another output only draws.
+  const bool copy = MonitorOfThisShow() > 0;
   std::unique_ptr<LayerSurface> show =
-      display->CreateSurface(output, /*takes_keyboard=*/true, error);
+      display->CreateSurface(output,
+                             copy ? wayland_layer::SurfaceInput::kPointer
+                                  : wayland_layer::SurfaceInput::kKeyboardAndPointer,
+                             error);
   if (show == nullptr) {
     error = "attractor-show: " + error;
     return nullptr;
@@ -254,7 +303,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             (display->Error().empty() ? "" : ": " + display->Error());
     return nullptr;
   }
-  return std::make_unique<LayerBackend>(std::move(display), std::move(show));
+  return std::make_unique<LayerBackend>(std::move(display), std::move(show), copy);
 }
 
 }  // namespace shell

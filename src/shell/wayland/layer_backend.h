@@ -16,12 +16,17 @@ namespace shell {
 // The full-screen show on a Wayland compositor with the layer shell: the
 // show's surface on the overlay layer of its output, above every window,
 // panel and full-screen program, taking the keyboard for itself, and a black
-// cover on every other output. Frames go out as the compositor's frame
-// callbacks allow, only the changed tiles, at the output's pixel size.
+// cover on every other output until a copy of the show draws there. Frames
+// go out as the compositor's frame callbacks allow, only the changed tiles,
+// at the output's pixel size.
+//
+// A copy (started by the show for another output) never takes the keyboard;
+// a click on it ends it, and a copy that ends while its output is there ends
+// the show: the click (or the compositor's close) that ended it is the show's.
 class LayerBackend final : public WindowBackend {
  public:
   LayerBackend(std::unique_ptr<wayland_layer::LayerShellDisplay> display,
-               std::unique_ptr<wayland_layer::LayerSurface> show);
+               std::unique_ptr<wayland_layer::LayerSurface> show, bool copy);
   LayerBackend(const LayerBackend&) = delete;
   LayerBackend& operator=(const LayerBackend&) = delete;
   ~LayerBackend() override;
@@ -39,11 +44,15 @@ class LayerBackend final : public WindowBackend {
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
   void AwaitEvent(int millis, ShowEventSink& sink) override;
+  // The output shows nothing of the show (hidden or powered off) while its
+  // frame callbacks have stopped.
+  bool Seen(int64_t /*now*/) override { return !show_->Unseen(); }
+  // A copy in each cover: the same program on that output.
+  std::vector<std::vector<std::string>> CoverArgumentsForCopies() override;
+  // A cover gives way to its copy's own surface (a compositor may stack an
+  // older surface of the same layer above a newer one).
+  void CoverDrawnByCopy(size_t index, bool drawn) override;
   void Withdraw() override;
-
-  // The show's output shows nothing of it (hidden or powered off): its frame
-  // callbacks have stopped, so nothing drawn now would be seen.
-  bool Unseen() const { return show_->Unseen(); }
 
  private:
   // Reads what the compositor has sent, waiting up to `nanos` for it (0: not
@@ -55,6 +64,16 @@ class LayerBackend final : public WindowBackend {
 
   std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
   std::unique_ptr<wayland_layer::LayerSurface> show_;
+  bool copy_;
+  // The outputs of the copies, as CoverArgumentsForCopies gave them.
+  std::vector<std::string> copy_outputs_;
+  // The outputs whose copies have ended: where the output is still there at
+  // the next poll (its removal read first), the show ends.
+  std::vector<std::string> copies_ended_;
+  // The outputs a copy draws on now: not covered.
+  std::vector<std::string> drawn_by_copies_;
+  // A copy never gets the keyboard: it starts at once.
+  bool focus_told_ = false;
   LayerCovers covers_;
   attractors::WindowCanvas* canvas_ = nullptr;
   // The show's picture, at its surface's pixel size.

@@ -10,7 +10,7 @@ bool LayerCovers::Cover(const std::string& output, std::string& error) {
     return true;
   }
   std::unique_ptr<wayland_layer::LayerSurface> surface =
-      display_.CreateSurface(output, /*takes_keyboard=*/false, error);
+      display_.CreateSurface(output, wayland_layer::SurfaceInput::kPointer, error);
   if (surface == nullptr) return false;
   covers_.push_back({std::move(surface)});
   return true;
@@ -24,6 +24,12 @@ bool LayerCovers::Covers(const wayland_layer::LayerSurface* surface) const {
   return surface != nullptr &&
          std::any_of(covers_.begin(), covers_.end(),
                      [&](const CoveredOutput& c) { return c.surface.get() == surface; });
+}
+
+std::vector<std::string> LayerCovers::Outputs() const {
+  std::vector<std::string> outputs;
+  for (const CoveredOutput& c : covers_) outputs.push_back(c.surface->Output());
+  return outputs;
 }
 
 void LayerCovers::Paint() {

@@ -22,6 +22,8 @@ class LayerCovers {
   // The output went away: its cover with it.
   void Uncover(const std::string& output);
   bool Covers(const wayland_layer::LayerSurface* surface) const;
+  // The outputs covered, in the order they were.
+  std::vector<std::string> Outputs() const;
   // Puts black on each cover that does not show it yet (new, or resized).
   void Paint();
   // Takes every cover off the screen.

@@ -59,6 +59,12 @@ struct Event {
   std::string key;
 };
 
+// What input a surface takes.
+enum class SurfaceInput {
+  kKeyboardAndPointer,  // the keyboard for itself (exclusive), and clicks
+  kPointer,             // clicks only; the keyboard never comes to it
+};
+
 // A name for each kind, for logs and the demo's lines.
 const char* EventKindName(EventKind kind);
 

@@ -294,7 +294,7 @@ wl_output* LayerShellDisplay::OutputProxy(uint32_t global) {
 }
 
 std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string& output,
-                                                               bool takes_keyboard,
+                                                               SurfaceInput input,
                                                                std::string& error) {
   if (layer_shell_ == nullptr || compositor_ == nullptr || shm_ == nullptr) {
     error = "the compositor offers no layer shell (zwlr_layer_shell_v1)";
@@ -306,7 +306,7 @@ std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string
     return nullptr;
   }
   std::unique_ptr<LayerSurface> surface(
-      new LayerSurface(*this, target->info.global, output, target->info.scale, takes_keyboard));
+      new LayerSurface(*this, target->info.global, output, target->info.scale, input));
   if (!surface->Make()) {
     error = "cannot make a layer surface on " + output;
     return nullptr;
