@@ -11,7 +11,7 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,14 +41,25 @@ constexpr int kH = TwoMonitorServer::kHeight;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// /proc/PID/stat, empty once the process is gone (even while it is read).
+std::string ProcStat(const std::string& pid) {
+  std::string text;
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[1024];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got > 0) text.assign(buffer, static_cast<size_t>(got));
+  close(fd);
+  return text;
+}
+
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
   std::vector<pid_t> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ProcStat(name);
     const size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
     char state = 0;
@@ -63,8 +73,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 
 // True when `pid` runs no more (gone, or a zombie waiting to be reaped).
 bool Ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = ProcStat(std::to_string(pid));
   const size_t close = text.rfind(')');
   return close == std::string::npos || text.compare(close + 1, 3, " Z ") == 0;
 }
@@ -258,6 +267,30 @@ TEST_F(EveryMonitorTest, ACopyThatCannotStartLeavesTheShowRunningAndItsMonitorBl
   EXPECT_TRUE(ChildrenOf(show_->Pid()).empty()) << "the failed copy was not reaped";
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+}
+
+// A monitor that goes while the show runs takes its show with it; one that
+// comes is covered, and gets a show of its own.
+TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
+  pid_t copy = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({}, copy));
+  std::string error;
+  ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+      << "the show of a monitor that went runs on";
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
+
+  ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
+        return copies.size() == 1 && !Ended(copies[0]) &&
+               PointsIn(Monitor(1), kDesktopColour) > 0 && Monitor(1).CountOf(kDesktopColour) == 0;
+      },
+      milliseconds(5000)))
+      << "the monitor that came has no show of its own";
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
 }
 
 }  // namespace

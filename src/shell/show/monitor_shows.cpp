@@ -37,29 +37,37 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
   return args;
 }
 
-void MonitorShows::StartInCovers(WindowBackend& backend) {
+void MonitorShows::Follow(WindowBackend& backend) {
   const std::vector<std::vector<std::string>> covers = backend.CoverArgumentsForCopies();
+  if (copy_in_cover_.size() < covers.size()) copy_in_cover_.resize(covers.size(), kNotStarted);
   for (size_t index = 0; index < covers.size(); ++index) {
+    pid_t& copy = copy_in_cover_[index];
+    if (covers[index].empty()) {
+      // Its monitor has gone.
+      if (copy > 0) copies_.End(copy);
+      copy = kEnded;
+      continue;
+    }
+    if (copy != kNotStarted) continue;
     const int monitor = static_cast<int>(index) + 1;
     std::vector<std::string> args = covers[index];
     const std::vector<std::string> options = CopyArguments(settings_, monitor);
     args.insert(args.end(), options.begin(), options.end());
-    const pid_t copy =
-        copies_.Start(args, {std::string(kMonitorVariable) + "=" + std::to_string(monitor)});
-    if (copy < 0) continue;  // that monitor stays black
+    copy = copies_.Start(args, {std::string(kMonitorVariable) + "=" + std::to_string(monitor)});
+    if (copy < 0) {
+      copy = kEnded;  // that monitor stays black
+      continue;
+    }
     backend.CoverDrawnByCopy(index, true);
-    drawing_.emplace_back(copy, index);
   }
 }
 
 void MonitorShows::TakeEnded(WindowBackend& backend) {
-  if (drawing_.empty()) return;
   for (const pid_t ended : copies_.TakeEnded()) {
-    const auto at = std::find_if(drawing_.begin(), drawing_.end(),
-                                 [&](const auto& entry) { return entry.first == ended; });
-    if (at == drawing_.end()) continue;
-    backend.CoverDrawnByCopy(at->second, false);
-    drawing_.erase(at);
+    const auto at = std::find(copy_in_cover_.begin(), copy_in_cover_.end(), ended);
+    if (at == copy_in_cover_.end()) continue;
+    *at = kEnded;
+    backend.CoverDrawnByCopy(static_cast<size_t>(at - copy_in_cover_.begin()), false);
   }
 }
 

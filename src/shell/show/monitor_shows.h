@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "show_copies.h"
@@ -33,8 +32,9 @@ class MonitorShows {
   MonitorShows(std::string program, const ShowSettings& settings)
       : copies_(std::move(program)), settings_(settings) {}
 
-  // Starts a copy in every cover the backend has.
-  void StartInCovers(WindowBackend& backend);
+  // Starts a copy in every cover of the backend's that has none yet, and
+  // ends the copies of covers that have gone.
+  void Follow(WindowBackend& backend);
   // The covers whose copy has ended (it failed, or its window went) are
   // black again.
   void TakeEnded(WindowBackend& backend);
@@ -44,7 +44,10 @@ class MonitorShows {
  private:
   ShowCopies copies_;
   const ShowSettings& settings_;
-  std::vector<std::pair<pid_t, size_t>> drawing_;  // copy, cover index
+  // By cover: its copy, or none yet, or none any more.
+  static constexpr pid_t kNotStarted = 0;
+  static constexpr pid_t kEnded = -1;
+  std::vector<pid_t> copy_in_cover_;
 };
 
 }  // namespace shell

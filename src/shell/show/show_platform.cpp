@@ -44,7 +44,7 @@ void ShowPlatform::ShowAndAwaitFocus() {
   attractors::KeptFaultFlags kept;
   backend_.Show();
   // The other monitors' shows start with this one, never waited for.
-  if (others_) others_->StartInCovers(backend_);
+  if (others_) others_->Follow(backend_);
   backend_.AdoptWindowSize();
   Present();
   bool asked = false;
@@ -85,7 +85,10 @@ void ShowPlatform::ServiceSignals() {
 void ShowPlatform::PollEvents() {
   backend_.Poll(dispatcher_);
   backend_.CheckErrors(dispatcher_);
-  if (others_) others_->TakeEnded(backend_);
+  if (others_) {
+    others_->TakeEnded(backend_);
+    if (backend_.TakeCoversChanged()) others_->Follow(backend_);
+  }
 }
 
 bool ShowPlatform::Present() {

@@ -98,13 +98,11 @@ void LayerBackend::Show() { covers_.Paint(); }
 
 void LayerBackend::Poll(ShowEventSink& sink) {
   Take(0, &sink);
-  if (!copies_ended_.empty()) {
-    const std::vector<wayland_layer::OutputInfo> outputs = display_->Outputs();
-    const bool output_there = std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) {
-      return std::find(copies_ended_.begin(), copies_ended_.end(), o.name) != copies_ended_.end();
-    });
-    copies_ended_.clear();
-    if (output_there) sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+  // A copy that ended while its output is still there (its removal, read
+  // first, would say otherwise) was clicked or closed: so is the show.
+  for (OtherOutput& other : others_) {
+    if (!std::exchange(other.copy_ended, false) || !other.there) continue;
+    sink.Deliver({.kind = ShowEventKind::kCoverClicked});
   }
   covers_.Paint();
 }
@@ -150,7 +148,7 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       if (event.output == show_->Output()) {
         sink.Deliver({.kind = ShowEventKind::kWindowGone});
       } else {
-        covers_.Uncover(event.output);
+        OtherOutputRemoved(event.output);
       }
       break;
     case EventKind::kEscape:
@@ -191,36 +189,44 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
 }
 
 std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
-  copy_outputs_ = covers_.Outputs();
   std::vector<std::vector<std::string>> args;
-  for (const std::string& output : copy_outputs_) args.push_back({"--output", output});
+  for (const OtherOutput& other : others_) {
+    args.push_back(other.there ? std::vector<std::string>{"--output", other.name}
+                               : std::vector<std::string>{});
+  }
   return args;
 }
 
 void LayerBackend::CoverDrawnByCopy(size_t index, bool drawn) {
-  if (index >= copy_outputs_.size()) return;
-  const std::string& output = copy_outputs_[index];
+  if (index >= others_.size()) return;
+  OtherOutput& other = others_[index];
   if (drawn) {
-    drawn_by_copies_.push_back(output);
-    covers_.Uncover(output);
-    return;
+    covers_.Uncover(other.name);
+  } else {
+    other.copy_ended = true;
   }
-  std::erase(drawn_by_copies_, output);
-  copies_ended_.push_back(output);
 }
 
-// An output that comes while the show runs is covered black: the copies
-// start once, with the show. (Here a copy for it would start, and end with
-// its output.)
 void LayerBackend::OtherOutputAdded(const std::string& output) {
   if (copy_ || output == show_->Output() ||
-      std::find(drawn_by_copies_.begin(), drawn_by_copies_.end(), output) !=
-          drawn_by_copies_.end()) {
+      std::any_of(others_.begin(), others_.end(),
+                  [&](const OtherOutput& o) { return o.there && o.name == output; })) {
     return;
   }
+  others_.push_back({.name = output});
+  covers_changed_ = true;
   std::string error;
   if (!covers_.Cover(output, error)) {
     std::fprintf(stderr, "attractor-show: %s is not covered: %s\n", output.c_str(), error.c_str());
+  }
+}
+
+void LayerBackend::OtherOutputRemoved(const std::string& output) {
+  covers_.Uncover(output);
+  for (OtherOutput& other : others_) {
+    if (other.name != output || !other.there) continue;
+    other.there = false;
+    covers_changed_ = true;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layer_covers.h"
@@ -49,6 +50,7 @@ class LayerBackend final : public WindowBackend {
   bool Seen(int64_t /*now*/) override { return !show_->Unseen(); }
   // A copy in each cover: the same program on that output.
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override;
+  bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
   // A cover gives way to its copy's own surface (a compositor may stack an
   // older surface of the same layer above a newer one).
   void CoverDrawnByCopy(size_t index, bool drawn) override;
@@ -59,19 +61,24 @@ class LayerBackend final : public WindowBackend {
   // at all), and hands the show's events to `sink` (none: they stay queued).
   void Take(int64_t nanos, ShowEventSink* sink);
   void Handle(const wayland_layer::Event& event, ShowEventSink& sink);
-  // An output besides the show's came: it is covered, as at the start.
+  // An output besides the show's came (or was there at the start): it is
+  // covered, and a copy of the show is to draw on it.
   void OtherOutputAdded(const std::string& output);
+  void OtherOutputRemoved(const std::string& output);
+
+  // Another output, by the index its copy knows it by: outputs that went
+  // keep their place.
+  struct OtherOutput {
+    std::string name;
+    bool there = true;
+    bool copy_ended = false;  // ... while the output was there, as last known
+  };
 
   std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
   std::unique_ptr<wayland_layer::LayerSurface> show_;
   bool copy_;
-  // The outputs of the copies, as CoverArgumentsForCopies gave them.
-  std::vector<std::string> copy_outputs_;
-  // The outputs whose copies have ended: where the output is still there at
-  // the next poll (its removal read first), the show ends.
-  std::vector<std::string> copies_ended_;
-  // The outputs a copy draws on now: not covered.
-  std::vector<std::string> drawn_by_copies_;
+  std::vector<OtherOutput> others_;
+  bool covers_changed_ = false;
   // A copy never gets the keyboard: it starts at once.
   bool focus_told_ = false;
   LayerCovers covers_;

@@ -27,6 +27,15 @@ bool X11Of(SDL_Window* window, Display*& display, Window& x_window) {
 
 }  // namespace
 
+bool MapWithoutFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return false;
+  XMapRaised(display, x_window);
+  XSync(display, False);
+  return true;
+}
+
 uint32_t X11WindowId(SDL_Window* window) {
   Display* display = nullptr;
   Window x_window = 0;
