@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/seat_keyboard.h"
@@ -75,14 +76,15 @@ class LayerShowTest : public ::testing::Test {
   // legitimately draw nothing for a whole scene, so a show that stays dark is
   // replaced by a fresh one a few times.
   void StartShow(const std::vector<std::string>& args = {},
-                 const std::vector<const char*>& outputs = {kShowOutput, kOtherOutput}) {
+                 const std::vector<const char*>& outputs = {kShowOutput, kOtherOutput},
+                 const std::vector<std::string>& environment = {}) {
     constexpr int kStarts = 4;
     std::vector<std::string> argv = {show_};
     argv.insert(argv.end(), args.begin(), args.end());
     for (int start = 1; start <= kStarts; ++start) {
       std::string error;
       process_ = std::make_unique<ChildProcess>();
-      ASSERT_TRUE(process_->Start(session_->Command(argv), {}, {}, error)) << error;
+      ASSERT_TRUE(process_->Start(session_->Command(argv, environment), {}, {}, error)) << error;
       const auto shown = [&] {
         for (const char* output : outputs) {
           const Screenshot shot = Shot(output);
@@ -222,6 +224,36 @@ TEST_F(LayerShowTest, OutputChoosesTheShowsOutput) {
   // The keyboard is the chosen output's.
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+}
+
+TEST_F(LayerShowTest, DrawsAtTheOutputsPixelSize) {
+  // Twice as many pixels as surface units: the picture is drawn at 1024 x
+  // 768, not at the surface's 512 x 384 scaled up.
+  ASSERT_TRUE(session_->Swaymsg({"output", kOtherOutput, "scale", "2"}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--output", kOtherOutput, "--monitors", "primary", "--log", "-"}, {kOtherOutput}));
+  process_->Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM"));
+  EXPECT_NE(process_->Stderr().find(" size=1024x768 "), std::string::npos) << process_->Stderr();
+  EXPECT_TRUE(session_->Swaymsg({"output", kOtherOutput, "scale", "1"}));
+}
+
+TEST_F(LayerShowTest, SleepsWhileNoFrameIsShown) {
+  // The overlay changes every frame, so a frame is always on its way.
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--fps", "--monitors", "primary"}, {kShowOutput}, {"ATTRACTOR_SHOW_STATS=1"}));
+  // A stopped compositor shows nothing: as for a powered-off output, no frame
+  // callback comes. The show notices within half a second and sleeps.
+  session_->SignalCompositor(SIGSTOP);
+  std::this_thread::sleep_for(milliseconds(1500));
+  session_->SignalCompositor(SIGCONT);
+  process_->Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
+  const std::string summary = process_->Stderr();
+  const size_t at = summary.find(" s asleep unseen");
+  ASSERT_NE(at, std::string::npos) << summary;
+  const double asleep = std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
+  EXPECT_GE(asleep, 0.5) << summary;
 }
 
 TEST_F(LayerShowTest, AnOutputThatIsNotThereIsSaidOnOneLine) {
