@@ -106,10 +106,14 @@ void FrameScheduler::Sleep(int64_t longest) {
 }
 
 bool FrameScheduler::SleepWhileUnseen() {
-  const int64_t from = host_.Now();
+  // Counted as it goes: the show may end asleep (in Service), and the
+  // summary then still says how long it slept.
+  int64_t counted = host_.Now();
   bool seen = false;
   for (;;) {
     const int64_t now = host_.Now();
+    stats_.AddUnseen(now - counted);
+    counted = now;
     if (host_.Seen(now)) {
       seen = true;
       break;
@@ -122,7 +126,7 @@ bool FrameScheduler::SleepWhileUnseen() {
     next_poll_ = host_.Now() + kPollInterval;
   }
   const int64_t now = host_.Now();
-  stats_.AddUnseen(now - from);
+  stats_.AddUnseen(now - counted);
   if (seen) {
     // The picture as it stands, whole, at the next turn; the pace's frames
     // start afresh instead of making up for the sleep.
