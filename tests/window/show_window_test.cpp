@@ -62,10 +62,10 @@ class ShowWindowTest : public ::testing::Test {
   // draws legitimately show nothing for the whole scene (a Crown orbit that
   // starts far off the surface or runs away at once), so a show that stays
   // dark is replaced by a fresh one a few times before the test fails.
-  void StartShow() {
+  void StartShow(const std::vector<std::string>& environment = {}) {
     constexpr int kStarts = 4;
     for (int start = 1; start <= kStarts; ++start) {
-      ASSERT_NO_FATAL_FAILURE(StartOneShow());
+      ASSERT_NO_FATAL_FAILURE(StartOneShow(environment));
       if (WaitUntil([&] { return TakeScreenshot(X()).LitCount() > 0; },
                     milliseconds(2000) - Since(started_at_))) {
         return;
@@ -238,25 +238,28 @@ INSTANTIATE_TEST_SUITE_P(TermAndInt, StopSignalTest, ::testing::Values(SIGTERM, 
                          });
 
 TEST_F(ShowWindowTest, EveryTenSecondsThePictureClearsAndDrawsOn) {
-  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // The statistics say when the first scene ended, and so the picture was
+  // cleared: comparing screenshots misses the clear when the next scene has
+  // lit every pixel the first had lit before the next screenshot is taken (a
+  // dense scene, a loaded machine).
+  ASSERT_NO_FATAL_FAILURE(StartShow({"ATTRACTOR_SHOW_STATS=1"}));
   // The first tick comes 10 s after the show loaded, and it loaded after it
   // was started: until then the picture only gains points.
   Screenshot last = TakeScreenshot(X());
   while (Since(started_at_) < milliseconds(9800)) {
     const Screenshot shot = TakeScreenshot(X());
     ASSERT_FALSE(shot.DarkenedSince(last)) << "the picture was cleared before the first tick";
+    ASSERT_TRUE(SceneLines(show_->Stderr()).empty()) << "a scene ended before the first tick";
     last = shot;
   }
-  bool cleared = false;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const Screenshot shot = TakeScreenshot(X());
-        cleared = shot.DarkenedSince(last);
-        last = shot;
-        return cleared;
-      },
-      milliseconds(12500) - Since(started_at_)))
-      << "no clear seen by 12.5 s after start";
+  ASSERT_TRUE(WaitUntil([&] { return !SceneLines(show_->Stderr()).empty(); },
+                        milliseconds(12500) - Since(started_at_)))
+      << "no scene ended by 12.5 s after start; stderr: " << show_->Stderr();
+  const std::vector<SceneStats> scenes = SceneLines(show_->Stderr());
+  ASSERT_FALSE(scenes.empty());
+  // The first scene began after the show loaded, and ended at the tick.
+  EXPECT_GT(scenes[0].seconds, 8.5) << scenes[0].name;
+  EXPECT_LE(scenes[0].seconds, 10.3) << scenes[0].name;
   // The next scene draws on; one whose orbit runs away at once draws nothing
   // until the tick after, so allow for that.
   EXPECT_TRUE(WaitUntil([&] { return TakeScreenshot(X()).LitCount() > 0; }, milliseconds(11000)))
