@@ -26,7 +26,7 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_strin
 CLANG_FORMAT ?= clang-format
 
 # Debian packages to build and run the show and attractor-still.
-RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev \
+RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libxext-dev \
                 libwayland-dev libxkbcommon-dev libwayland-bin wayland-protocols
 RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
 # ... to build the Debian package (dpkg-shlibdeps, `file` for CPack, objcopy).
@@ -91,6 +91,7 @@ bench: build-tests
 	./$(BUILD)/attractor_bench
 	./$(BUILD)/present_bench
 	./$(BUILD)/replay_bench
+	tools/present_targets.sh $(BUILD)
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/x11/x11_shm_image.h"
+
 namespace shell {
 
 // Frames through an SDL renderer: a streaming texture at the window's pixel
@@ -39,16 +41,24 @@ class StreamingTexture {
 };
 
 // How the show's frames reach the window.
+// Both null: through the window surface (SDL's native framebuffer where the
+// driver has one, or whatever SDL_FRAMEBUFFER_ACCELERATION asks for).
 struct PresentPath {
-  // Null: through the window surface (SDL's native framebuffer where the
-  // driver has one, or whatever SDL_FRAMEBUFFER_ACCELERATION asks for).
+  // On X11 with shared memory: the window surface's pixels as an image of
+  // the show's own, put without waiting for the server's copy (SDL's own
+  // waits for it after every frame).
+  std::unique_ptr<X11ShmImage> shm;
   std::unique_ptr<StreamingTexture> texture;
 
-  const char* Name() const { return texture ? "streaming texture" : "window surface"; }
+  const char* Name() const {
+    if (shm) return "window surface, MIT-SHM without waiting";
+    return texture ? "streaming texture" : "window surface";
+  }
 };
 
-// Finds a way to show pictures in `window`, by trying: the window surface
-// first, then (where `renderer_allowed`) a renderer's streaming texture,
+// Finds a way to show pictures in `window`, by trying: on X11, the show's own
+// shared-memory image (unless SDL_FRAMEBUFFER_ACCELERATION asks for a
+// renderer); the window surface, then (where `renderer_allowed`) a renderer's streaming texture,
 // unless the user chose the window surface's path with
 // SDL_FRAMEBUFFER_ACCELERATION. Either way ends with one black frame shown.
 // False, with the one line the user sees in `error`, when nothing works: the
