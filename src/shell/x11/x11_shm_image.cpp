@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace shell {
 
@@ -32,6 +33,7 @@ struct X11ShmImage::Connection {
   int completion_type = 0;
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
+  std::vector<XRectangle> clip;  // a put's rectangles, as Xlib takes them
 
   ~Connection() {
     if (gc != nullptr) XFreeGC(display, gc);
@@ -158,6 +160,9 @@ bool X11ShmImage::Idle() {
   // Reads what the server has sent without waiting for more.
   XEventsQueued(x_->display, QueuedAfterReading);
   TakeCompletions();
+  // A put the server refused (an error instead) sends no completion: after
+  // a while, the show asks the server whether it is done.
+  if (copying_ && std::chrono::steady_clock::now() - put_at_ > kLongestCopy) WaitIdle();
   return !copying_;
 }
 
@@ -179,15 +184,15 @@ void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
   // past what every server takes.
   for (size_t first = 0; first < rects.size(); first += kRectsPerPut) {
     const size_t end = std::min(rects.size(), first + kRectsPerPut);
-    clip_.clear();
+    x_->clip.clear();
     int left = rects[first].x;
     int top = rects[first].y;
     int right = left;
     int bottom = top;
     for (size_t i = first; i < end; ++i) {
       const PixelRect& r = rects[i];
-      clip_.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
-                       static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)});
+      x_->clip.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                          static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)});
       left = std::min(left, r.x);
       top = std::min(top, r.y);
       right = std::max(right, r.x + r.w);
@@ -195,8 +200,8 @@ void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
     }
     // ChangedRects gives them by their tops, and by their left edges at the
     // same top.
-    XSetClipRectangles(x_->display, x_->gc, 0, 0, clip_.data(), static_cast<int>(clip_.size()),
-                       YXSorted);
+    XSetClipRectangles(x_->display, x_->gc, 0, 0, x_->clip.data(),
+                       static_cast<int>(x_->clip.size()), YXSorted);
     // The server copies in order: the last put's completion says all are done.
     const bool last = end == rects.size();
     XShmPutImage(x_->display, x_->window, x_->gc, x_->image, left, top, left, top,
@@ -205,6 +210,7 @@ void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
   }
   XFlush(x_->display);
   copying_ = true;
+  put_at_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace shell

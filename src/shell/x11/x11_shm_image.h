@@ -6,8 +6,8 @@
 // or the picture cleared.
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,14 +53,16 @@ class X11ShmImage {
   void TakeCompletions();
 
   static constexpr size_t kRectsPerPut = 4096;
+  // Far longer than a copy takes (milliseconds even at 8K).
+  static constexpr std::chrono::milliseconds kLongestCopy{250};
 
   std::unique_ptr<Connection> x_;
-  std::vector<XRectangle> clip_;
   uint32_t* pixels_ = nullptr;
   ptrdiff_t pitch_ = 0;
   int width_ = 0;
   int height_ = 0;
   bool copying_ = false;
+  std::chrono::steady_clock::time_point put_at_;
 };
 
 }  // namespace shell
