@@ -15,7 +15,9 @@
 // pumps: the tick came during the last one); size is the window's size in
 // pixels and dot the size of a point, as the scene ended. skipped=dark on an
 // end line: the scene was still dark two seconds in and gave way early
-// (--skip-dark).
+// (--skip-dark). The show writes monitor=N last: which monitor's show the
+// line is from (0 the primary's, 1 and on the copies' on the other monitors,
+// all adding to the one file); a line without it is the primary's.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +42,7 @@ struct SceneLogLine {
   std::array<uint64_t, 4> generator{};
   int64_t points = 0;         // only on the end line
   bool skipped_dark = false;  // only on the end line: ended early, dark
+  std::optional<int> monitor;
 };
 
 inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
@@ -62,6 +65,7 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
           " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
   if (line.ended) text += " points=" + std::to_string(line.points);
   if (line.ended && line.skipped_dark) text += " skipped=dark";
+  if (line.monitor) text += " monitor=" + std::to_string(*line.monitor);
   return text;
 }
 
@@ -129,6 +133,10 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
       // The one reason a scene ends early.
       good = value == "dark";
       line.skipped_dark = good;
+    } else if (key == "monitor") {
+      int monitor = 0;
+      good = ParseNumber(value, monitor) && monitor >= 0;
+      if (good) line.monitor = monitor;
     } else {
       good = false;
     }

@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned long kHostColour = 0x204060;
 constexpr unsigned long kParentColour = 0x603020;
 constexpr long kHostEvents = KeyPressMask | ButtonPressMask;
-constexpr long kShowEvents = StructureNotifyMask | ExposureMask;
+constexpr long kShowEvents = StructureNotifyMask | ExposureMask | VisibilityChangeMask;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -164,7 +164,7 @@ TEST_F(EmbeddedShowTest, DrawsInTheWholeHostWindowAndNowhereElse) {
   ExpectBlackOutside(kHostArea);
   ExpectNoWindowOfItsOwn(windows_before);
 
-  // The window is as the host left it, but for the show's own two event
+  // The window is as the host left it, but for the show's own event
   // selections (event masks are each client's own; keys and buttons stay
   // the host's).
   XWindowAttributes a;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "attractors/palette.h"
@@ -27,6 +28,8 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
   std::vector<int64_t> ticks;
   std::vector<int64_t> waits;  // how long each was
   bool time_up = false;
+  // Whether anybody can see the show at a time.
+  std::function<bool(int64_t)> seen = [](int64_t) { return true; };
   FrameScheduler* scheduler = nullptr;
 
   // ---- ScheduleHost ----
@@ -47,6 +50,7 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
     waits.push_back(nanos);
     now += nanos;
   }
+  bool Seen(int64_t at) override { return seen(at); }
 
   // ---- attractors::CanvasHost: the canvas's countdown ran out ----
   void SeedRandom() override {}
@@ -247,6 +251,68 @@ TEST(FrameSchedulerTest, WithoutSkipDarkADarkSceneRunsItsWholeTime) {
   rig.TurnEvery(kMilli / 2, 10 * kSecond + kMilli);
   EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{10 * kSecond});
   EXPECT_FALSE(rig.scheduler.SceneSkippedDark());
+}
+
+// Nobody can see the show: it draws a point at a wake at most, presents
+// nothing, and sleeps in the event wait a second at a time, never past the
+// tick, which comes on time and ends the scene.
+TEST(FrameSchedulerTest, UnseenItSleepsUntilTheTickDrawingNothing) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(2500 * kMilli, pace);
+    rig.host.seen = [](int64_t) { return false; };
+    rig.host.now = 1;
+    rig.scheduler.Turn();
+    EXPECT_TRUE(rig.host.presents.empty());
+    EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{2500 * kMilli});
+    EXPECT_TRUE(rig.host.time_up);
+    EXPECT_EQ(rig.canvas.PumpsLeft(), 1) << "more than a point drawn while unseen";
+    for (int64_t wait : rig.host.waits) EXPECT_LE(wait, kSecond);
+    // 1 s, 1 s, then to the tick: no shorter timer than that.
+    EXPECT_EQ(rig.host.waits.size(), 3u);
+    EXPECT_EQ(rig.host.waits.back(), 500 * kMilli - 1);
+    EXPECT_EQ(rig.stats.Unseen(), 2500 * kMilli - 1);
+
+    // The next scene, still unseen, sleeps to the next tick on the grid.
+    rig.host.time_up = false;
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.ticks.back(), 5000 * kMilli);
+    EXPECT_TRUE(rig.host.presents.empty());
+  }
+}
+
+// --skip-dark while nobody can see the show: a scene that draws nothing
+// because it is unseen is not judged dark (scenes would otherwise give way
+// every two seconds for as long as the screen is blanked); seen again, a scene
+// still dark past its two seconds gives way at once.
+TEST(FrameSchedulerTest, SkippingDarkScenesAnUnseenSceneIsNotJudged) {
+  DarkRig dark;
+  dark.rig.host.seen = [](int64_t at) { return at >= 5 * kSecond; };
+  // One turn sleeps until the show is seen again, at 5 s, and goes on.
+  dark.rig.TurnEvery(kMilli / 2, 5 * kSecond + kSecond / 60);
+  EXPECT_EQ(dark.rig.host.ticks, std::vector<int64_t>{5 * kSecond})
+      << "judged while unseen, or not at once when seen again";
+  EXPECT_TRUE(dark.rig.scheduler.SceneSkippedDark());
+}
+
+// Seen again during a sleep: the sleep ends with the event that says so, and
+// the picture is presented whole at once, the pace starting afresh.
+TEST(FrameSchedulerTest, SeenAgainItDrawsAndPresentsWithinAFrame) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(10 * kSecond, pace);
+    rig.host.seen = [](int64_t at) { return at >= 1500 * kMilli; };
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.now, 2 * kSecond) << "the fake's wait ends only at its timeout";
+    EXPECT_FALSE(rig.host.time_up);
+    EXPECT_TRUE(rig.host.ticks.empty());
+    EXPECT_EQ(rig.stats.Unseen(), 2 * kSecond);
+    EXPECT_EQ(rig.host.waits.size(), 2u);
+    EXPECT_GT(rig.canvas.PumpsLeft(), 1) << "drawing did not resume";
+    rig.TurnEvery(kMilli / 2, 2 * kSecond + kSecond / 30);
+    ASSERT_FALSE(rig.host.presents.empty()) << "no frame once seen again";
+    EXPECT_LE(rig.host.presents[0] - 2 * kSecond, kSecond / 60);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ TEST(SceneLog, LinesReadBackAsWritten) {
   EXPECT_EQ(back->generator, end.generator);
   EXPECT_EQ(back->points, 2345678);
 
+  EXPECT_FALSE(back->monitor.has_value());
+
+  // The show names its monitor last; a line with it reads back with it.
+  end.monitor = 2;
+  const std::string with_monitor = FormatSceneLogLine(end);
+  EXPECT_TRUE(with_monitor.ends_with(" points=2345678 monitor=2")) << with_monitor;
+  const auto back_with = ParseSceneLogLine(with_monitor, error);
+  ASSERT_TRUE(back_with) << error;
+  EXPECT_EQ(back_with->monitor, 2);
+  EXPECT_EQ(back_with->points, 2345678);
+
   SceneLogLine start = end;
   start.ended = false;
   const auto started = ParseSceneLogLine(FormatSceneLogLine(start), error);
@@ -85,6 +96,8 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
       {"end" + generator + " points=5", "needs scene= and generator="},
       {"end scene=1 points=5", "needs scene= and generator="},
       {"end scene=0" + generator + " points=5", "'scene=0'"},
+      {"end scene=1" + generator + " points=5 monitor=-1", "'monitor=-1'"},
+      {"end scene=1" + generator + " points=5 monitor=", "'monitor='"},
       {"end scene=1" + generator + " points=0", "'points=0'"},
       {"end scene=1 generator=1,2,3 points=5", "'generator=1,2,3'"},
       {"end scene=1 generator=1,2,3,4,5 points=5", "'generator=1,2,3,4,5'"},

@@ -58,9 +58,9 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
     EXPECT_TRUE(log.Logging());
     log.SceneStarting(16, "Hop3", kState, 1920, 1080, 2, 1000);
     // Each line is in the file as soon as it is written.
-    EXPECT_EQ(Read(path),
-              std::string("an earlier show's line\n") +
-                  "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kStateText + "\n");
+    EXPECT_EQ(Read(path), std::string("an earlier show's line\n") +
+                              "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" +
+                              kStateText + " monitor=0\n");
     // The end line: the points since the start, the size as the scene ended.
     log.SceneEnded(1280, 720, 2, 2'346'678);
     log.SceneEnded(1280, 720, 2, 3'000'000);  // no scene is running: nothing
@@ -69,14 +69,16 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
   }
   EXPECT_EQ(Read(path),
             std::string("an earlier show's line\n") +
-                "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kStateText + "\n" +
+                "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kStateText +
+                " monitor=0\n" +
                 "end scene=16 name=Hop3 size=1280x720 dot=2 generator=" + kStateText +
-                " points=2345678\n"
+                " points=2345678 monitor=0\n"
                 "start scene=27 name=LORENZ2 size=1280x720 dot=2 "
-                "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008\n"
+                "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008 "
+                "monitor=0\n"
                 "end scene=27 name=LORENZ2 size=1280x720 dot=2 "
                 "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008 "
-                "points=1\n");
+                "points=1 monitor=0\n");
   // Every line reads back as a scene log line.
   std::istringstream lines(Read(path));
   std::string line;
@@ -95,10 +97,12 @@ TEST_F(SceneLogTest, ADashIsStandardError) {
   std::string error;
   ASSERT_TRUE(log.Open("-", error)) << error;
   testing::internal::CaptureStderr();
+  // A copy of the show on another monitor names that monitor.
+  log.SetMonitor(3);
   log.SceneStarting(1, "Comet", kState, 800, 600, 1, 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, std::string("start scene=1 name=Comet size=800x600 dot=1 generator=") +
-                      kStateText + "\n");
+                      kStateText + " monitor=3\n");
 }
 
 TEST_F(SceneLogTest, AFileThatCannotBeOpenedIsOneLine) {

@@ -196,6 +196,7 @@ const SettingLine kSettingLines[] = {
        EXPECT_FALSE(s.seed.has_value());
        EXPECT_FALSE(s.log.has_value());
        EXPECT_FALSE(s.skip_dark);
+       EXPECT_TRUE(s.every_monitor);
      }},
     {{"--pace", "1000"}, [](ShowSettings& s) { s.pace = 1000; }},
     {{"--pace=100000000"}, [](ShowSettings& s) { s.pace = 100'000'000; }},
@@ -219,6 +220,8 @@ const SettingLine kSettingLines[] = {
     {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
     {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
     {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},
+    {{"--monitors", "primary"}, [](ShowSettings& s) { s.every_monitor = false; }},
+    {{"--monitors=all"}, [](ShowSettings& s) { s.every_monitor = true; }},
     {{"--log", "scenes.log"}, [](ShowSettings& s) { s.log = "scenes.log"; }},
     {{"--log", "-"}, [](ShowSettings& s) { s.log = "-"; }},
     {{"-log=/tmp/a b"}, [](ShowSettings& s) { s.log = "/tmp/a b"; }},
@@ -366,6 +369,7 @@ const BadLine kBadSettingLines[] = {
     {{"-s", "5"},
      nullptr,
      "ambiguous option '-s': -scenes, -seconds, -seed or -skip-dark? (see --help)"},
+    {{"--monitors", "both"}, nullptr, "--monitors 'both' is neither all nor primary (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
      nullptr,

@@ -223,6 +223,8 @@ TEST(StillOptions, ReplayTakesTheScenesFieldsFromTheLine) {
   const Case cases[] = {
       {{"--replay", kEndLine}, kLogged, 2345678, 1920, 1080, 2},
       {{"--replay=" + kEndLine + "\n"}, kLogged, 2345678, 1920, 1080, 2},
+      // A line of another monitor's show, which names its monitor.
+      {{"--replay", kEndLine + " monitor=1"}, kLogged, 2345678, 1920, 1080, 2},
       {{"--replay", kEndLine, "--size", "3840x2160", "--dot", "1"},
        kLogged,
        2345678,

@@ -51,7 +51,7 @@ bool FrameScheduler::Service(int64_t now) {
   if (int64_t late = 0; timer_.TickDue(now, late)) {
     stats_.AddTickLateness(late);
     host_.Tick();
-  } else if (dark_.LookDue(now) && !host_.TimeUp() && dark_.GivesWay(canvas_)) {
+  } else if (!asleep_unseen_ && dark_.LookDue(now) && !host_.TimeUp() && dark_.GivesWay(canvas_)) {
     // Only the tick comes early; the next scene draws as it would have.
     timer_.Restart(now);
     host_.Tick();

@@ -30,6 +30,8 @@ class ScheduleHost {
   // Sleeps until a window event or a signal arrives or `nanos` have passed,
   // and hands the events that arrived to the show window.
   virtual void Wait(int64_t nanos) = 0;
+  // False while nobody can see the show.
+  virtual bool Seen(int64_t /*now*/) { return true; }
 };
 
 // The show's time: when the pump polls the window system, presents a frame,
@@ -72,6 +74,10 @@ class FrameScheduler final : private PaceHost {
   void PresentMeasured();
   // A present now would hold up the timer's tick.
   bool HoldsUpTick(int64_t now) const;
+  // While nobody can see the show: sleeps in the event wait, handling what
+  // arrives and the timer's ticks. True when it can be seen again, false
+  // when the running scene's time came up first.
+  bool SleepWhileUnseen();
 
   ScheduleHost& host_;
   attractors::WindowCanvas& canvas_;
@@ -81,6 +87,10 @@ class FrameScheduler final : private PaceHost {
   int64_t pace_;
   Pacer pacer_;
   DarkSceneWatch dark_;
+  // Asleep while nobody can see the show: a scene is not judged dark then,
+  // since it draws nothing; once seen again, it is (at once, if its look is
+  // overdue).
+  bool asleep_unseen_ = false;
   int64_t next_poll_ = 0;
   int64_t next_present_ = 0;
   int64_t last_present_end_ = 0;

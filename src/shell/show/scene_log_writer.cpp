@@ -54,6 +54,7 @@ void SceneLog::SceneStarting(int16_t number, std::string_view name,
   scene_.width = width;
   scene_.height = height;
   scene_.dot = dot;
+  scene_.monitor = monitor_;
   started_at_ = pumps;
   Write(scene_);
 }

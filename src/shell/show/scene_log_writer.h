@@ -26,6 +26,9 @@ class SceneLog {
   // for.
   bool Open(const std::string& path, std::string& error);
   bool Logging() const { return fd_ >= 0; }
+  // The monitor whose show this is, named on every line (0, the primary's,
+  // unless told).
+  void SetMonitor(int monitor) { monitor_ = monitor; }
 
   // The scene of that number and name begins, the show's generator at
   // `generator` (its next draw is the scene's first), `pumps` pumps into the
@@ -51,6 +54,7 @@ class SceneLog {
   bool failing_ = false;
   common::SceneLogLine scene_;
   int64_t started_at_ = 0;  // pumps
+  int monitor_ = 0;
 };
 
 }  // namespace shell

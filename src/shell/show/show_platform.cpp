@@ -22,6 +22,7 @@ constexpr int kFocusEventWaitMillis = 5;
 ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
                            const ShowSettings& settings)
     : backend_(backend),
+      settings_(settings),
       random_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
       dispatcher_(target),
@@ -43,6 +44,8 @@ void ShowPlatform::ShowAndAwaitFocus() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
   backend_.Show();
+  // The other monitors' shows start with this one, never waited for.
+  if (others_) others_->Follow(backend_);
   backend_.AdoptWindowSize();
   Present();
   bool asked = false;
@@ -83,6 +86,10 @@ void ShowPlatform::ServiceSignals() {
 void ShowPlatform::PollEvents() {
   backend_.Poll(dispatcher_);
   backend_.CheckErrors(dispatcher_);
+  if (others_) {
+    others_->TakeEnded(backend_);
+    if (backend_.TakeCoversChanged()) others_->Follow(backend_);
+  }
 }
 
 bool ShowPlatform::Present() {
@@ -122,6 +129,8 @@ void ShowPlatform::UnloadAndExit() {
   SceneEnded();
   scheduler_.CountLastPumps();
   stats_.PrintIfAsked(MonotonicNanos());
+  // The other monitors' shows end before their covers go.
+  if (others_) others_->EndAll();
   backend_.Withdraw();
   std::fflush(nullptr);
   std::_Exit(0);

@@ -27,6 +27,25 @@ bool X11Of(SDL_Window* window, Display*& display, Window& x_window) {
   return true;
 }
 
+}  // namespace
+
+bool MapWithoutFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return false;
+  XMapRaised(display, x_window);
+  XSync(display, False);
+  return true;
+}
+
+uint32_t X11WindowId(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  return X11Of(window, display, x_window) ? static_cast<uint32_t>(x_window) : 0;
+}
+
+namespace {
+
 // X errors as the handler saw them; it may not talk to the server, so they
 // are described later, from the pump.
 struct RecordedError {

@@ -51,6 +51,14 @@ void ReportXErrors();
 enum class XInputWait { kNotX11, kNothing, kEvents };
 XInputWait WaitForXInput(SDL_Window* window, int64_t timeout);
 
+// Maps `window` without giving it the focus (SDL's own showing of a window
+// on a bare X server moves the focus to it); false when it is not an X11
+// window.
+bool MapWithoutFocus(SDL_Window* window);
+
+// The X11 id of `window`; 0 when it is not an X11 window.
+uint32_t X11WindowId(SDL_Window* window);
+
 // Asks the window manager not to give `window` the focus when it is mapped.
 void AskNoFocusOnMap(SDL_Window* window);
 
