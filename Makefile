@@ -26,8 +26,9 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_strin
 CLANG_FORMAT ?= clang-format
 
 # Debian packages to build and run the show and attractor-still.
-RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev libxext-dev \
-                libwayland-dev libxkbcommon-dev libwayland-bin wayland-protocols
+RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev \
+                libwayland-dev libxkbcommon-dev libwayland-bin wayland-protocols \
+                libxss-dev libxext-dev libxrandr-dev
 RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
 # ... to build the Debian package (dpkg-shlibdeps, `file` for CPack, objcopy).
 PACKAGE_PACKAGES := dpkg-dev file binutils
@@ -91,6 +92,8 @@ bench: build-tests
 	./$(BUILD)/attractor_bench
 	./$(BUILD)/present_bench
 	./$(BUILD)/replay_bench
+	./$(BUILD)/still_bench
+	./$(BUILD)/dark_scene_bench
 	tools/present_targets.sh $(BUILD)
 
 gallery: build

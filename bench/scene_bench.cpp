@@ -18,6 +18,10 @@ namespace {
 
 constexpr int64_t kPointsPerScene = 1 << 20;
 
+// Against the plain loop of each scene's formulas: every scene within 1.5
+// times its time a point, half of them within 1.12 times.
+constexpr const char* kTarget = "target: <= 1.5x the plain loop, median <= 1.12x";
+
 // The show's own kind of drawing target: a canvas of 32-bit colours, whose
 // host is reached only when the countdown of pumps runs out.
 class CountingHost final : public attractors::CanvasHost {
@@ -76,6 +80,12 @@ void RunScene(benchmark::State& bench, void (*procedure)(attractors::BasicShow<S
     benchmark::ClobberMemory();
   }
   bench.SetItemsProcessed(bench.iterations() * kPointsPerScene);
+  // The engine's cost a point, to set beside the plain loop of the same
+  // formulas (../shared/bench/vs-bare.py measures both on the same draws).
+  bench.counters["per_point"] = benchmark::Counter(
+      static_cast<double>(kPointsPerScene),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.SetLabel(kTarget);
 }
 
 const bool registered = [] {

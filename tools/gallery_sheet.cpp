@@ -1,11 +1,14 @@
 // gallery-sheet: the gallery's contact sheet, every picture a small tile
-// labelled with its file name ("27-LORENZ2.png" as "27 LORENZ2").
+// labelled with its file name ("27-LORENZ2.png" as "27 LORENZ2"). With --rgb,
+// of any pictures (the density renders), tiles of their mean colours;
+// otherwise of palette pictures, in the palette.
 //
-//   gallery-sheet OUTPUT.png PICTURE.png...
+//   gallery-sheet [--rgb] OUTPUT.png PICTURE.png...
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,27 +25,48 @@ int Fail(const std::string& message, int status) {
   return status;
 }
 
-}  // namespace
+bool Read(const char* path, still::Picture& picture, std::string& error) {
+  return still::ReadPalettePng(path, picture, error);
+}
+bool Read(const char* path, still::RgbPicture& picture, std::string& error) {
+  return still::ReadRgbPng(path, picture, error);
+}
 
-int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: gallery-sheet OUTPUT.png PICTURE.png...", 2);
-  std::vector<still::SheetEntry> entries;
-  for (int i = 2; i < argc; ++i) {
-    still::SheetEntry entry{still::LabelOf(argv[i]), still::Picture(1, 1)};
+template <class Pixel>
+int MakeSheet(const char* output, char** pictures, int count) {
+  std::vector<still::BasicSheetEntry<Pixel>> entries;
+  for (int i = 0; i < count; ++i) {
+    still::BasicSheetEntry<Pixel> entry{still::LabelOf(pictures[i]), {1, 1}};
     std::string error;
-    if (!still::ReadPalettePng(argv[i], entry.picture, error)) {
-      return Fail("cannot read " + common::Quoted(argv[i]) + ": " + error, 1);
+    if (!Read(pictures[i], entry.picture, error)) {
+      return Fail("cannot read " + common::Quoted(pictures[i]) + ": " + error, 1);
     }
     entries.push_back(std::move(entry));
   }
-  const still::Picture sheet = still::ContactSheet(entries);
-  still::OutputFile file(argv[1], STDOUT_FILENO);
+  const still::BasicPicture<Pixel> sheet = still::ContactSheet(entries);
+  still::OutputFile file(output, STDOUT_FILENO);
   if (!file.Open()) return Fail(file.error(), 1);
   std::string error;
-  if (!still::WritePalettePng(file.stream(), sheet, error)) {
+  bool written = false;
+  if constexpr (sizeof(Pixel) == 1) {
+    written = still::WritePalettePng(file.stream(), sheet, error);
+  } else {
+    written = still::WriteRgbPng(file.stream(), sheet, error);
+  }
+  if (!written) {
     file.Abandon(error);
     return Fail(file.error(), 1);
   }
   if (!file.Commit()) return Fail(file.error(), 1);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool rgb = argc > 1 && std::strcmp(argv[1], "--rgb") == 0;
+  const int first = rgb ? 2 : 1;
+  if (argc < first + 2) return Fail("usage: gallery-sheet [--rgb] OUTPUT.png PICTURE.png...", 2);
+  return rgb ? MakeSheet<uint32_t>(argv[first], argv + first + 1, argc - first - 1)
+             : MakeSheet<uint8_t>(argv[first], argv + first + 1, argc - first - 1);
 }

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Renders every scene at 1024x768 with a fixed seed into OUTDIR, one PNG a
 # scene named NN-Name.png, and the contact sheet of them all,
-# OUTDIR/contact-sheet.png. gallery-sheet is the one built beside
-# attractor-still.
+# OUTDIR/contact-sheet.png; then every scene again as a density render (more
+# points, drawn twice as large), of which only the contact sheet is kept,
+# OUTDIR/density-sheet.png: an RGB picture a scene would weigh megabytes.
+# gallery-sheet is the one built beside attractor-still.
 #
 #   tools/make_gallery.sh BUILD/attractor-still OUTDIR
 set -eu
@@ -33,4 +35,14 @@ rm -f "$out"/[0-9][0-9]-*.png
 done
 
 "$sheet_maker" "$out/contact-sheet.png" "$out"/[0-9][0-9]-*.png
-echo "gallery: $(ls "$out"/[0-9][0-9]-*.png | wc -l) scenes and $out/contact-sheet.png"
+
+density=$(mktemp -d)
+trap 'rm -rf "$density"' EXIT
+"$still" --list | while read -r number name; do
+  picture=$(printf '%s/%02d-%s.png' "$density" "$number" "$name")
+  "$still" --scene "$number" --seed "$seed" --size 1024x768 --points 20000000 \
+    --render density --supersample 2 --output "$picture"
+done
+"$sheet_maker" --rgb "$out/density-sheet.png" "$density"/[0-9][0-9]-*.png
+
+echo "gallery: $(ls "$out"/[0-9][0-9]-*.png | wc -l) scenes, $out/contact-sheet.png and $out/density-sheet.png"

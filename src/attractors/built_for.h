@@ -3,7 +3,8 @@
 // Each family's file is built once for each platform type the engine draws on,
 // one library a type (the list is in CMakeLists.txt: the Platform interface
 // for tests, traces and the icon; WindowCanvas, 32-bit colours, for the show's
-// window; PictureCanvas, palette indices, for pictures), with
+// window; PictureCanvas, palette indices, for pictures; DensityCanvas, hit
+// counts, for density renders), with
 // ATTRACTORS_BUILT_FOR naming the type. A program links the types it draws on.
 
 #include "frame.h"

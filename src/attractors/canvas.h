@@ -45,13 +45,25 @@ inline constexpr int kTileRowShift = 4;
 inline constexpr int kTileWidth = 1 << kTileColumnShift;
 inline constexpr int kTileHeight = 1 << kTileRowShift;
 
+// How a point sets its pixel. Most surfaces keep the point's colour, the last
+// point's winning; a density render counts the points instead
+// (density_cell.h). A deferred cell's plots are held back and done in
+// batches, each pixel fetched ahead: a plot that reads its pixel on a surface
+// far larger than the caches would otherwise wait for memory at every point.
+template <class Pixel>
+struct LastColourWins {
+  using Colour = Pixel;
+  static constexpr bool kDeferred = false;
+  static void Plot(Pixel& pixel, Colour colour) { pixel = colour; }
+};
+
 // Pixel is what one pixel holds: a 32-bit colour for a window, a palette
 // index for a picture file. A window's canvas also marks the tiles it changes.
-template <class Pixel, bool kTracksChanges = false>
+template <class Pixel, bool kTracksChanges = false, class Cell = LastColourWins<Pixel>>
 class Canvas {
  public:
-  using Colour = Pixel;
-  using Palette = std::array<Pixel, 16>;
+  using Colour = typename Cell::Colour;
+  using Palette = std::array<Colour, 16>;
 
   Canvas(CanvasHost& host, const Palette& palette) : host_(host), palette_(palette) {}
   Canvas(const Canvas&) = delete;
@@ -96,17 +108,25 @@ class Canvas {
   // ---- the services, as Platform names them ----
   void SeedRandom() { host_.SeedRandom(); }
   float NextRandom() { return host_.NextRandom(); }
-  Pixel PaletteColor(int16_t index) const { return palette_[static_cast<uint16_t>(index) & 0x0F]; }
-  void ClearSurface() { host_.ClearSurface(); }
-  void PlotPoint(float x, float y, Pixel colour) {
+  Colour PaletteColor(int16_t index) const { return palette_[static_cast<uint16_t>(index) & 0x0F]; }
+  void ClearSurface() {
+    Flush();
+    host_.ClearSurface();
+  }
+  void PlotPoint(float x, float y, Colour colour) {
     int column = 0;
     int row = 0;
     if (!units_.ToPixel(x, y, column, row)) return;
     if (dot_ != 1) [[unlikely]] {
+      Flush();
       PlotDot(column, row, colour);
       return;
     }
-    pixels_[row * pitch_ + column] = colour;
+    if constexpr (Cell::kDeferred) {
+      Defer(row * pitch_ + column, colour);
+      return;
+    }
+    Cell::Plot(pixels_[row * pitch_ + column], colour);
     Mark(column, row);
   }
   float SurfaceWidth() const { return width_; }
@@ -117,7 +137,21 @@ class Canvas {
   // The pump in two halves: true when the countdown has run out and the
   // host's turn has come.
   bool HostsTurn() { return --pumps_left_ <= 0; }
-  void PumpHost() { host_.PumpEvents(); }
+  void PumpHost() {
+    Flush();
+    host_.PumpEvents();
+  }
+
+  // The plots held back, done now, in their order.
+  void Flush() {
+    if constexpr (Cell::kDeferred) {
+      for (int i = 0; i < pending_; ++i) {
+        if (i + kAhead < pending_) __builtin_prefetch(pixels_ + pending_at_[i + kAhead], 1);
+        Cell::Plot(pixels_[pending_at_[i]], pending_colour_[i]);
+      }
+      pending_ = 0;
+    }
+  }
 
  private:
   void Mark(int column, int row) {
@@ -127,7 +161,13 @@ class Canvas {
     }
   }
 
-  void PlotDot(int column, int row, Pixel colour) {
+  void Defer(ptrdiff_t at, Colour colour) {
+    pending_at_[pending_] = at;
+    pending_colour_[pending_] = colour;
+    if (++pending_ == kPending) Flush();
+  }
+
+  void PlotDot(int column, int row, Colour colour) {
     const int left = column - (dot_ - 1) / 2;
     const int top = row - (dot_ - 1) / 2;
     const int first_column = std::max(left, 0);
@@ -135,7 +175,7 @@ class Canvas {
     const int last_column = std::min(left + dot_ - 1, units_.WidthPixels() - 1);
     const int last_row = std::min(top + dot_ - 1, units_.HeightPixels() - 1);
     for (int r = first_row; r <= last_row; ++r) {
-      for (int c = first_column; c <= last_column; ++c) pixels_[r * pitch_ + c] = colour;
+      for (int c = first_column; c <= last_column; ++c) Cell::Plot(pixels_[r * pitch_ + c], colour);
     }
     // A block is no wider than a tile: its ends name every tile of a row it
     // touches.
@@ -157,6 +197,11 @@ class Canvas {
   int32_t pumps_left_ = 1;
   int dot_ = 1;
   std::vector<TileMark> changes_;
+  static constexpr int kPending = Cell::kDeferred ? 256 : 1;
+  static constexpr int kAhead = 32;  // the fetches in flight
+  int pending_ = 0;
+  std::array<ptrdiff_t, kPending> pending_at_{};
+  std::array<Colour, kPending> pending_colour_{};
   int tiles_across_ = 0;
   int tiles_down_ = 0;
 };

@@ -8,7 +8,7 @@ namespace attractors {
 
 namespace detail {
 
-__attribute__((noinline)) bool ConsumeFaultFlags() {
+__attribute__((noinline)) bool ConsumeFaultFlagsOutOfLine() {
   asm volatile("" ::: "memory");
   const bool raised = std::fetestexcept(kFaultFlags) != 0;
   if (raised) std::feclearexcept(kFaultFlags);

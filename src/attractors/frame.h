@@ -5,8 +5,10 @@
 // time-up reset. A family file describes only its members: parameter draws,
 // step statements, points per colour and plot mapping.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "canvas.h"
 #include "platform.h"
@@ -53,25 +55,68 @@ bool ToInt16(double v, int16_t& out);
 // nothing: such values reach the flags read and are found fault-free.
 
 namespace detail {
+// Reads the fault flags through <cfenv> and clears them when set; true when
+// any was set. Out of line and a compiler barrier.
+bool ConsumeFaultFlagsOutOfLine();
+
+#if defined(__x86_64__)
+// The invalid, divide-by-zero and overflow bits, at the same places in MXCSR
+// and in the x87 status word.
+inline constexpr unsigned kFaultBits = 0x01 | 0x04 | 0x08;
+
 // Reads the fault flags and clears them when set; true when any was set.
-// Out of line and a compiler barrier, so arithmetic is not moved across it.
-bool ConsumeFaultFlags();
+// Inline: a call, even on this rare path, would make the compiler keep the
+// orbit in memory around it instead of in registers. The reads and the clear
+// are volatile and clobber memory, so neither the statement's arithmetic nor
+// the library calls before them are moved past them. Double arithmetic runs
+// on SSE and raises its flags in MXCSR; the x87 status word is read as well,
+// for library code that may use the x87 unit, and cleared (out of line, since
+// clearing it reloads the whole x87 environment) only when one of its flags
+// is set.
+inline bool ConsumeFaultFlags() {
+  unsigned csr = 0;
+  asm volatile("stmxcsr %0" : "=m"(csr) : : "memory");
+  unsigned short x87 = 0;
+  asm volatile("fnstsw %0" : "=am"(x87) : : "memory");
+  if ((x87 & kFaultBits) != 0) [[unlikely]]
+    return ConsumeFaultFlagsOutOfLine();
+  if ((csr & kFaultBits) == 0) return false;
+  csr &= ~kFaultBits;
+  asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+  return true;
+}
+#else
+inline bool ConsumeFaultFlags() { return ConsumeFaultFlagsOutOfLine(); }
+#endif
 }  // namespace detail
+
+// How a test reads the flags once a value is not finite. Inline, the orbit
+// stays in registers around the test. Out of line, the test is a call on a
+// rare path: in a statement that calls a library function at every point the
+// orbit is kept in memory around that call anyway, and the smaller loop was
+// measured faster there. A family that reads out of line says so once, for
+// all its statements.
+enum class FlagRead { kInline, kOutOfLine };
 
 // A test point inside a statement, before a computed value is handed to a
 // function. Pass every value the statement has computed so far. True when a
 // fault has been raised: the statement must end here, storing nothing.
-template <class... V>
+template <FlagRead read = FlagRead::kInline, class... V>
 inline bool Faults(V... computed_so_far) {
-  if ((std::isfinite(computed_so_far) && ...)) return false;
-  return detail::ConsumeFaultFlags();
+  if ((std::isfinite(computed_so_far) && ...)) [[likely]]
+    return false;
+  if constexpr (read == FlagRead::kInline) {
+    return detail::ConsumeFaultFlags();
+  } else {
+    return detail::ConsumeFaultFlagsOutOfLine();
+  }
 }
 
 // The test after a store: the stored value stays, infinity or NaN included;
 // only the statement's fault flags are consumed.
-template <class... V>
+template <FlagRead read = FlagRead::kInline, class... V>
 inline void Stored(V... computed) {
-  (void)Faults(computed...);
+  (void)Faults<read>(computed...);
 }
 
 // A quiet comparison for branch tests: a NaN compares false and raises nothing.
@@ -87,9 +132,10 @@ inline void DrawAboutZero(auto& show, double& target, double span) {
 }
 
 // YNew := A - X, with the old X.
+template <FlagRead read = FlagRead::kInline>
 inline void NewYIsAMinusX(ShowState& s) {
   s.YNew = s.A - s.X;
-  Stored(s.YNew);
+  Stored<read>(s.YNew);
 }
 
 // ---- Colour cycles ----------------------------------------------------------
@@ -118,17 +164,64 @@ struct PlotMapping {
 // The same multiplier on both axes, the usual map mapping.
 constexpr PlotMapping Scaled(double k, double dx, double dy) { return PlotMapping{k, dx, k, dy}; }
 
+// SurfaceWidth/dx (or SurfaceHeight/dy) kept from point to point: a division
+// costs more than comparing the size read for this point with the one the
+// quotient was worked out for, and it is worked out again whenever they
+// differ, so a point after a resize is mapped with the new size. Dividing by
+// a power of two is an exact multiplication, cheaper than the comparisons:
+// that quotient is worked out at every point.
+class KeptQuotient {
+ public:
+  double Of(float size, double divisor) {
+    if (IsPowerOfTwo(divisor)) return static_cast<double>(size) / divisor;
+    if (size != size_ || divisor != divisor_) [[unlikely]] {
+      size_ = size;
+      divisor_ = divisor;
+      quotient_ = static_cast<double>(size) / divisor;
+    }
+    return quotient_;
+  }
+
+ private:
+  // A positive normal double whose significand is 1: the mappings' divisors
+  // are constants, so this is decided when the procedure is compiled.
+  static constexpr bool IsPowerOfTwo(double d) {
+    const auto bits = std::bit_cast<uint64_t>(d);
+    constexpr uint64_t kSignificand = (uint64_t{1} << 52) - 1;
+    const uint64_t exponent = bits >> 52;  // the sign is 0 for a positive d
+    return d > 0 && (bits & kSignificand) == 0 && exponent != 0 && exponent != 0x7FF;
+  }
+
+  float size_ = 0;
+  double divisor_ = 0;  // no mapping divides by 0: the first use works it out
+  double quotient_ = 0;
+};
+
+// What a run keeps for its plots, one quotient an axis.
+struct PlotQuotients {
+  KeptQuotient across;
+  KeptQuotient down;
+};
+
 // One plot statement: the colour is looked up first, then v is computed and
 // rounded to single precision, then h, then PlotPoint is called. A coordinate
 // that overflows single precision is a fault: nothing is plotted.
+template <FlagRead read = FlagRead::kInline>
 inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   auto& p = show.platform;
   const auto colour = p.PaletteColor(show.state.ColorIndex);
-  const double height = static_cast<double>(p.SurfaceHeight());
-  const float v = static_cast<float>((w * m.kv) + (height / m.dy));
-  const double width = static_cast<double>(p.SurfaceWidth());
-  const float h = static_cast<float>((u * m.kh) + (width / m.dx));
-  if (Faults(v, h)) return;
+  float v = 0;
+  float h = 0;
+  if constexpr (requires { show.quotients; }) {
+    v = static_cast<float>((w * m.kv) + show.quotients.down.Of(p.SurfaceHeight(), m.dy));
+    h = static_cast<float>((u * m.kh) + show.quotients.across.Of(p.SurfaceWidth(), m.dx));
+  } else {
+    const double height = static_cast<double>(p.SurfaceHeight());
+    v = static_cast<float>((w * m.kv) + (height / m.dy));
+    const double width = static_cast<double>(p.SurfaceWidth());
+    h = static_cast<float>((u * m.kh) + (width / m.dx));
+  }
+  if (Faults<read>(v, h)) return;
   p.PlotPoint(h, v, colour);
 }
 
@@ -174,20 +267,42 @@ struct MapTimeUpReset {
 // write the record while a run goes on, and they run only inside the pump:
 // the copy is handed to the record before the pump's turn and taken back
 // after it, and handed over again when the run returns.
+//
+// A canvas's countdown of pumps is kept by the run the same way, so that it
+// is counted in a register: taken from the canvas at the start, handed back
+// for the pump that reaches the host (the canvas counts that one itself) and
+// taken again after the host's turn, and handed back when the run returns.
+// The host sets the countdown only in its turn.
 template <class P>
 struct ShowOnCopy {
   ShowState state;
   P& platform;
   ShowState* record;
+  PlotQuotients quotients{};
+  int32_t pumps_left = 0;
 
   double rnd() { return static_cast<double>(platform.NextRandom()); }
 };
 
+template <class P>
+concept CountsDownPumps = requires(P& p) {
+  p.HostsTurn();
+  p.SetPumpsLeft(int32_t{1});
+};
+
+// Whether a run's show keeps the countdown.
+template <class S>
+inline constexpr bool kKeepsCountdown = false;
+template <class P>
+inline constexpr bool kKeepsCountdown<ShowOnCopy<P>> = CountsDownPumps<P>;
+
 template <class P, class Run>
 void RunOnCopy(BasicShow<P>& show, Run run) {
-  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state};
+  ShowOnCopy<P> on_copy{show.state, show.platform, &show.state, {}, 0};
+  if constexpr (CountsDownPumps<P>) on_copy.pumps_left = show.platform.PumpsLeft();
   run(on_copy);
   show.state = on_copy.state;
+  if constexpr (CountsDownPumps<P>) show.platform.SetPumpsLeft(on_copy.pumps_left);
 }
 
 // PumpEvents; true when events may have run: at every pump through the
@@ -195,6 +310,16 @@ void RunOnCopy(BasicShow<P>& show, Run run) {
 // Around the platform's turn the run's copy is handed to the record and taken
 // back.
 inline bool PumpedEvents(auto& show) {
+  constexpr bool kCountsDown = kKeepsCountdown<std::remove_cvref_t<decltype(show)>>;
+  if constexpr (kCountsDown) {
+    if (show.pumps_left > 1) [[likely]] {
+      --show.pumps_left;
+      return false;
+    }
+    // This pump ends the countdown: the canvas counts it and finds the
+    // host's turn come.
+    show.platform.SetPumpsLeft(show.pumps_left);
+  }
   if constexpr (requires { show.platform.HostsTurn(); }) {
     if (!show.platform.HostsTurn()) [[likely]]
       return false;
@@ -209,6 +334,7 @@ inline bool PumpedEvents(auto& show) {
     show.platform.PumpEvents();
   }
   show.state = *show.record;
+  if constexpr (kCountsDown) show.pumps_left = show.platform.PumpsLeft();
   return true;
 }
 
@@ -216,15 +342,19 @@ inline constexpr auto kNothingDerived = [] {};
 
 // PumpEvents, then the time-up test; true when the time-up reset has been done
 // and the run must return. Otherwise, when events may have run, `derive`
-// works out afresh what the run keeps from the parameters.
+// works out afresh what the run keeps from the parameters. TimeUp is 0 from
+// the run's first ClearSurface on, and only the Timer handler, inside the
+// host's turn, sets it: a pump that did not reach the host leaves it 0, so
+// the test is made only after the host's turn.
 template <class Reset, class Derive = decltype(kNothingDerived)>
 inline bool PumpAndTimeUp(auto& show, Reset reset, Derive derive = kNothingDerived) {
-  const bool events_ran = PumpedEvents(show);
+  if (!PumpedEvents(show)) [[likely]]
+    return false;
   if (show.state.TimeUp == 1) [[unlikely]] {
     reset(show);
     return true;
   }
-  if (events_ran) derive();
+  derive();
   return false;
 }
 
@@ -293,8 +423,9 @@ inline void TakeNewPoint(ShowState& s) {
 }
 
 // The usual map plot: (XNew, YNew) with the member's mapping.
+template <FlagRead read = FlagRead::kInline>
 inline void PlotNewPoint(auto& show, const PlotMapping& m) {
-  Plot(show, show.state.XNew, show.state.YNew, m);
+  Plot<read>(show, show.state.XNew, show.state.YNew, m);
 }
 
 template <class Member>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "density_cell.h"
 #include "frame.h"
 
 namespace attractors {

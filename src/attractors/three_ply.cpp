@@ -58,6 +58,9 @@ constexpr ThreePlyShape kTP7{       kSin,  kSin,  kProduct, kSin,    kSigned,   
 constexpr ThreePlyShape kTP8{       kCos,  kCos,  kProduct, kCos,    kSigned,   kSubtracted};
 // clang-format on
 
+// Three library calls a point: the flags are read out of line (see FlagRead).
+constexpr FlagRead kRead = FlagRead::kOutOfLine;
+
 // The shape is a template argument, so each member's loop has its functions
 // inlined.
 template <ThreePlyShape shape>
@@ -88,24 +91,24 @@ struct ThreePlyMap {
   void Before(auto& show) const {
     ShowState& s = show.state;
     NextX(s);
-    NewYIsAMinusX(s);
+    NewYIsAMinusX<kRead>(s);
   }
 
   // One statement. The function of an infinite X raises its fault here too, so
   // the sum's test ends a diverged orbit's statement: XNew keeps its infinity.
   void NextX(ShowState& s) const {
     const double x_part = Apply(shape.of_x, s.X);
-    if (Faults(x_part, b_part, sum)) return;
+    if (Faults<kRead>(x_part, b_part, sum)) return;
     const double sign = Sign(s.X);
     const double joined = shape.join == kProduct ? x_part * b_part : x_part + b_part;
     const double difference = (joined + s.C) - (sum_part * s.X);
     const double bracket = shape.bracket == kAbsolute ? std::fabs(difference) : difference;
     const double term = bracket * sign;
     s.XNew = shape.term == kSubtracted ? s.Y - term : term + s.Y;
-    Stored(s.XNew);
+    Stored<kRead>(s.XNew);
   }
 
-  void Plot(auto& show) const { PlotNewPoint(show, Scaled(5, 2, 2)); }
+  void Plot(auto& show) const { PlotNewPoint<kRead>(show, Scaled(5, 2, 2)); }
 };
 
 }  // namespace

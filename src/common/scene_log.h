@@ -7,18 +7,24 @@
 //
 //   start scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX
 //   end scene=16 name=Hop3 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX points=2345678
+//   end scene=10 name=E5 size=1920x1080 dot=1 generator=HEX,HEX,HEX,HEX points=61234 skipped=dark
 //
 // generator is the show's generator's whole state (xoshiro256**, four 64-bit
 // words in hex) just before the scene's procedure starts, so its first draw
 // is the procedure's first; points is how many points the scene drew (its
 // pumps: the tick came during the last one); size is the window's size in
-// pixels and dot the size of a point, as the scene ended.
+// pixels and dot the size of a point, as the scene ended. skipped=dark on an
+// end line: the scene was still dark two seconds in and gave way early
+// (--skip-dark). The show writes monitor=N last: which monitor's show the
+// line is from (0 the primary's, 1 and on the copies' on the other monitors,
+// all adding to the one file); a line without it is the primary's.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quoted.h"
@@ -34,7 +40,9 @@ struct SceneLogLine {
   int height = 0;
   int dot = 1;
   std::array<uint64_t, 4> generator{};
-  int64_t points = 0;  // only on the end line
+  int64_t points = 0;         // only on the end line
+  bool skipped_dark = false;  // only on the end line: ended early, dark
+  std::optional<int> monitor;
 };
 
 inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
@@ -56,6 +64,8 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
           " size=" + std::to_string(line.width) + "x" + std::to_string(line.height) +
           " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
   if (line.ended) text += " points=" + std::to_string(line.points);
+  if (line.ended && line.skipped_dark) text += " skipped=dark";
+  if (line.monitor) text += " monitor=" + std::to_string(*line.monitor);
   return text;
 }
 
@@ -119,6 +129,14 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     } else if (key == "points") {
       good = ParseNumber(value, line.points) && line.points >= 1;
       seen_points = good;
+    } else if (key == "skipped") {
+      // The one reason a scene ends early.
+      good = value == "dark";
+      line.skipped_dark = good;
+    } else if (key == "monitor") {
+      int monitor = 0;
+      good = ParseNumber(value, monitor) && monitor >= 0;
+      if (good) line.monitor = monitor;
     } else {
       good = false;
     }
@@ -139,7 +157,31 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     error = line.ended ? "an end line needs points=" : "only an end line has points=";
     return std::nullopt;
   }
+  if (line.skipped_dark && !line.ended) {
+    error = "only an end line has skipped=";
+    return std::nullopt;
+  }
   return line;
+}
+
+// The lines of a whole log, in order. A line that does not parse (one that a
+// full disk cut short, which the show ends with a word that is no field) is
+// skipped, and `skipped` gets a word for it: its number and what is wrong.
+inline std::vector<SceneLogLine> ParseSceneLog(std::string_view text,
+                                               std::vector<std::string>& skipped) {
+  std::vector<SceneLogLine> lines;
+  for (int number = 1; !text.empty(); ++number) {
+    const size_t end = text.find('\n');
+    const std::string_view one = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string error;
+    if (std::optional<SceneLogLine> line = ParseSceneLogLine(one, error)) {
+      lines.push_back(std::move(*line));
+    } else {
+      skipped.push_back("line " + std::to_string(number) + " skipped: " + error);
+    }
+  }
+  return lines;
 }
 
 }  // namespace common

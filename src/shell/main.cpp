@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "common/text_fields.h"
 #include "shell/show/frm1.h"
+#include "shell/show/monitor_shows.h"
 #include "shell/show/scene_log_writer.h"
 #include "shell/show/show_options.h"
 #include "shell/show/show_platform.h"
@@ -23,6 +27,25 @@ namespace {
   std::fprintf(stderr, "%s\n", error.c_str());
   std::fflush(nullptr);
   std::_Exit(1);
+}
+
+// The monitor this show draws on, as the show that started it as a copy
+// says; 0, the primary, otherwise.
+int MonitorOfThisShow() {
+  const char* value = std::getenv(shell::kMonitorVariable);
+  int monitor = 0;
+  if (value == nullptr || !common::ParseDigits(value, monitor)) return 0;
+  return monitor;
+}
+
+// What the copies on the other monitors run: this program, unless the
+// environment names another (the tests' way to have a copy fail).
+std::string CopyProgram() {
+  const char* named = std::getenv("ATTRACTOR_SHOW_COPY");
+  if (named != nullptr && named[0] != '\0') return named;
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? "/proc/self/exe" : self.string();
 }
 
 }  // namespace
@@ -48,6 +71,7 @@ int main(int argc, char** argv) {
   std::string error;
   // Opened before any window: a log that cannot be written is said at once.
   shell::SceneLog log;
+  log.SetMonitor(MonitorOfThisShow());
   if (settings.log && !log.Open(*settings.log, error)) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;
@@ -59,6 +83,7 @@ int main(int argc, char** argv) {
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
   if (log.Logging()) platform.LogScenesTo(log);
+  if (target.FullScreen() && settings.every_monitor) platform.ShowOnOtherMonitors(CopyProgram());
   if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();
   frm.Load();

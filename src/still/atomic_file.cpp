@@ -48,6 +48,29 @@ std::string RandomSuffix() {
 
 constexpr int kCreateAttempts = 100;
 
+// The file being replaced keeps its permissions, and its owner and group
+// where this process may give them (root; a group of the runner's). The
+// set-user-ID and set-group-ID bits are not carried over to new contents.
+void TakeOverOwnerAndMode(int directory_fd, const std::string& name, int fd) {
+  struct stat old {};
+  if (fstatat(directory_fd, name.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)ignored;  // the runner's own group stays
+  }
+  fchmod(fd, old.st_mode & 01777);
+}
+
+// A rename is durable only once its folder is synced. A file system that
+// cannot sync a folder (EINVAL) keeps its renames in its own way.
+int SyncFolder(int directory_fd) {
+  const int fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return result;
+}
+
 }  // namespace
 
 std::string TemporaryName(const std::string& base, const std::string& suffix, size_t name_max) {
@@ -124,6 +147,7 @@ bool AtomicFile::Commit() {
   if (std::fflush(stream_->get()) != 0 || stream_->failure() != 0) {
     return Fail(writing, stream_->failure() != 0 ? stream_->failure() : errno != 0 ? errno : EIO);
   }
+  TakeOverOwnerAndMode(directory_fd_, BaseName(target_), stream_->fd());
   if (fsync(stream_->fd()) != 0) return Fail(writing, errno);
   if (!stream_->Close()) return Fail(writing, stream_->failure());
   StoppingSignalsBlocked blocked;
@@ -134,7 +158,13 @@ bool AtomicFile::Commit() {
   }
   temporary_name_.clear();
   KeepOnStop();
+  const int sync_error = SyncFolder(directory_fd_);
   Discard();
+  if (sync_error != 0) {
+    error_ =
+        "cannot sync the folder of " + common::Quoted(target_) + ": " + std::strerror(sync_error);
+    return false;
+  }
   return true;
 }
 

@@ -8,16 +8,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "attractors/canvas.h"
+#include "attractors/density_cell.h"
 #include "attractors/palette.h"
 #include "attractors/platform.h"
 #include "attractors/show_state.h"
 #include "attractors/surface_units.h"
 #include "draw_source.h"
-#include "picture.h"
+#include "pixel_buffer.h"
+#include "png_writer.h"
+#include "progress.h"
 #include "recorder.h"
 
 namespace still {
@@ -68,36 +69,38 @@ constexpr IndexCanvas::Palette IndexPalette() {
   return palette;
 }
 
-// From the tick on, the surface is kept as it stood: the time-up reset's
-// clear must not wipe it.
-class PictureHost final : public attractors::CanvasHost {
+// A surface drawn on with a canvas of type C straight into its pixels, and
+// a pump whose only event is the tick. From the tick on, the surface is kept
+// as it stood: the time-up reset's clear must not wipe it. With a progress
+// report, the host takes a turn often enough to give it once a second.
+template <class C, class Pixel>
+class SurfaceHost : public attractors::CanvasHost {
  public:
-  PictureHost(attractors::ShowState& state, int width, int height, DrawSource draws,
-              int64_t tick_at_pump)
+  SurfaceHost(attractors::ShowState& state, int width, int height,
+              const typename C::Palette& palette, DrawSource draws, int64_t tick_at_pump,
+              Progress* progress)
       : state_(state),
         width_(width),
         height_(height),
-        surface_(static_cast<size_t>(width) * height, attractors::PaletteIndex{0}),
+        surface_(static_cast<size_t>(width) * height * sizeof(Pixel)),
         draws_(std::move(draws)),
         tick_at_pump_(tick_at_pump),
-        canvas_(*this, IndexPalette()) {
-    canvas_.SetPixels(surface_.data(), width, width, height);
+        progress_(progress),
+        canvas_(*this, palette) {
+    // The buffer is the pixels' memory: the engine plots into it as such.
+    canvas_.SetPixels(reinterpret_cast<Pixel*>(surface_.data()), width, width, height);
     NextBatch();
   }
 
-  IndexCanvas& Canvas() { return canvas_; }
-
-  // The surface as a picture.
-  Picture Taken() const {
-    Picture picture(width_, height_);
-    std::memcpy(picture.pixels.data(), surface_.data(), surface_.size());
-    return picture;
-  }
+  C& Canvas() { return canvas_; }
+  const Pixel* Pixels() const { return reinterpret_cast<const Pixel*>(surface_.data()); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   void SeedRandom() override {}
   float NextRandom() override { return draws_.Next(); }
   void ClearSurface() override {
-    if (!taken_) std::fill(surface_.begin(), surface_.end(), attractors::PaletteIndex{0});
+    if (!taken_) surface_.Clear();
   }
   void PumpEvents() override {
     pumps_done_ += batch_;
@@ -105,6 +108,7 @@ class PictureHost final : public attractors::CanvasHost {
       taken_ = true;
       state_.TimeUp = 1;  // the show window's Timer handler
     }
+    if (progress_ != nullptr) progress_->At(pumps_done_);
     NextBatch();
   }
 
@@ -112,22 +116,48 @@ class PictureHost final : public attractors::CanvasHost {
   // The countdown reaches this host at the tick's pump, and otherwise only
   // when it has counted down from its largest start.
   void NextBatch() {
-    constexpr int64_t kLargestBatch = int64_t{1} << 30;
+    // A million points take a few milliseconds.
+    const int64_t largest = progress_ != nullptr ? int64_t{1} << 20 : int64_t{1} << 30;
     const int64_t to_tick = tick_at_pump_ - pumps_done_;
-    batch_ = to_tick > 0 ? std::min(to_tick, kLargestBatch) : kLargestBatch;
+    batch_ = to_tick > 0 ? std::min(to_tick, largest) : largest;
     canvas_.SetPumpsLeft(static_cast<int32_t>(batch_));
   }
 
   attractors::ShowState& state_;
   int width_;
   int height_;
-  std::vector<attractors::PaletteIndex> surface_;
+  PixelBuffer surface_;
   DrawSource draws_;
   int64_t tick_at_pump_;
-  IndexCanvas canvas_;
+  Progress* progress_;
+  C canvas_;
   int64_t pumps_done_ = 0;
   int64_t batch_ = 0;
   bool taken_ = false;
+};
+
+// A picture of palette indices.
+class PictureHost final : public SurfaceHost<IndexCanvas, attractors::PaletteIndex> {
+ public:
+  PictureHost(attractors::ShowState& state, int width, int height, DrawSource draws,
+              int64_t tick_at_pump, Progress* progress = nullptr)
+      : SurfaceHost(state, width, height, IndexPalette(), std::move(draws), tick_at_pump,
+                    progress) {}
+
+  // The surface as the picture it holds, rows of palette indices (a byte
+  // each): written from where it was drawn.
+  IndexRows Rows() const {
+    return {reinterpret_cast<const uint8_t*>(Pixels()), Width(), Width(), Height()};
+  }
+};
+
+// Hit counts and colour sums, for a density render.
+class DensityHost final : public SurfaceHost<attractors::DensityCanvas, attractors::DensityPixel> {
+ public:
+  DensityHost(attractors::ShowState& state, int width, int height, DrawSource draws,
+              int64_t tick_at_pump, Progress* progress = nullptr)
+      : SurfaceHost(state, width, height, attractors::kCgaPalette, std::move(draws), tick_at_pump,
+                    progress) {}
 };
 
 }  // namespace still

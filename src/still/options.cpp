@@ -1,12 +1,18 @@
 #include "options.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "common/option_table.h"
 #include "common/scene_log.h"
 #include "common/text_fields.h"
+#include "drawing_note.h"
+#include "png_text_reader.h"
 
 namespace still {
 
@@ -110,6 +116,34 @@ std::string ParseOutput(std::string_view value, Options& o) {
   return "";
 }
 
+std::string ParseRender(std::string_view value, Options& o) {
+  if (value == "palette") {
+    o.render = Render::kPalette;
+  } else if (value == "density") {
+    o.render = Render::kDensity;
+  } else {
+    return "is not palette or density";
+  }
+  return "";
+}
+
+std::string ParseGamma(std::string_view value, Options& o) {
+  const std::string text(value);
+  if (IsDecimal(text)) o.gamma = std::strtod(text.c_str(), nullptr);
+  if (!IsDecimal(text) || !(o.gamma >= kLeastGamma && o.gamma <= kGreatestGamma)) {
+    return "is not a decimal number from 0.5 to 5";
+  }
+  return "";
+}
+
+std::string ParseSupersample(std::string_view value, Options& o) {
+  if (!ParseWhole(value, o.supersample) || o.supersample < 1 ||
+      o.supersample > kLargestSupersample) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestSupersample);
+  }
+  return "";
+}
+
 // Xoshiro256 never leaves the state of four zero words, nor gets there.
 constexpr const char* kNotAState =
     "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
@@ -126,13 +160,45 @@ std::string ParseGenerator(std::string_view value, Options& o) {
 struct Given {
   Options options;
   std::optional<common::SceneLogLine> replay;
+  // --replay FILE.png: the options the picture's note holds, read once the
+  // command line has been.
+  std::optional<std::vector<std::string>> note_args;
+  std::string note_path;
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
+  bool render = false, gamma = false, supersample = false;
   int count = 0;  // options given
 };
 
-// A line of the show's scene log, checked against the scene table.
+// --replay's value names a picture when it names a file or ends in ".png";
+// a scene log line begins with its event.
+bool IsPictureFile(std::string_view value) {
+  const std::string path(value);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return true;
+  constexpr std::string_view kSuffix = ".png";
+  return value.size() > kSuffix.size() &&
+         std::equal(
+             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A picture attractor-still drew: the options its note holds.
+std::string ParseReplayPicture(const std::string& path, Given& g) {
+  std::vector<PngText> texts;
+  std::vector<std::string> args;
+  std::string error;
+  if (!ReadPngTexts(path, texts, error)) return "cannot be read: " + error;
+  if (!NoteArguments(texts, args, error)) return error;
+  g.note_args = std::move(args);
+  g.note_path = path;
+  return "";
+}
+
+// A line of the show's scene log, checked against the scene table; or a
+// picture file.
 std::string ParseReplay(std::string_view value, Given& g) {
+  if (IsPictureFile(value)) return ParseReplayPicture(std::string(value), g);
   std::string error;
   g.replay = common::ParseSceneLogLine(value, error);
   if (!g.replay) return "is not a scene log line: " + error;
@@ -189,14 +255,19 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "comma-separated, as the show's scene log writes them after\n"
      "generator=. Not with --draws or --seed",
      Row<&Given::generator, ParseGenerator>},
-    {"replay", "LINE",
+    {"replay", "LINE|FILE.png",
      "draw again the scene that a line of the show's scene log\n"
      "describes (\"start scene=...\" or \"end scene=...\"): the\n"
      "same orbit, the same colours, and from an end line the\n"
      "same number of points; a start line needs --points. At the\n"
      "line's size and dot unless --size or --dot is given. The\n"
      "line gives the scene and the generator: not with --scene,\n"
-     "--generator, --draws or --seed",
+     "--generator, --draws or --seed. Or draw again a picture\n"
+     "attractor-still wrote, from the note in its \"Comment\"\n"
+     "text chunk (the command that drew it: scene, size, dot,\n"
+     "points, draws and seed or generator, and the render's\n"
+     "options): pixel for pixel at its size, or at the --size,\n"
+     "--dot and render options given; not with --points either",
      [](std::string_view value, Given& g) {
        ++g.count;
        return ParseReplay(value, g);
@@ -208,6 +279,29 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "8 (default 1), for large and high-density screens. Not\n"
      "with --trace, which lists positions",
      Row<&Given::dot, ParseDot>},
+    {"render", "palette|density",
+     "how the pixels are coloured. palette (the default): as the\n"
+     "show draws them, each pixel the palette colour of the last\n"
+     "point on it (4-bit palette PNG). density: each pixel the\n"
+     "mean colour of the points on it, scaled by a tone curve of\n"
+     "their count n, (log(1+n)/log(1+n_max))^(1/G), n_max the most\n"
+     "visited pixel's; black where none fell (8-bit RGB PNG). Its\n"
+     "counts take 16 bytes for every pixel drawn: 3840x2160 takes\n"
+     "127 MiB, with --supersample 2 506 MiB, with 4 2.0 GiB; 1\n"
+     "GiB holds 67 million (10922x6144, or 5461x3072 with\n"
+     "--supersample 2). A picture whose counts do not fit in the\n"
+     "memory available is refused (status 1)",
+     Row<&Given::render, ParseRender>},
+    {"gamma", "G",
+     "the density render's tone curve, 0.5 to 5 (default 2.2):\n"
+     "larger shows the rarely visited pixels brighter",
+     Row<&Given::gamma, ParseGamma>},
+    {"supersample", "N",
+     "the density render drawn N times as large in each direction\n"
+     "(1 to 4, default 1) and each pixel the mean of its N x N\n"
+     "block, so lines are smooth. A --dot is drawn N times as\n"
+     "large too: dot times N at most 8",
+     Row<&Given::supersample, ParseSupersample>},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
      "file is written to a temporary file beside it and renamed\n"
@@ -236,17 +330,52 @@ constexpr cli::OptionRow<Given> kTable[] = {
      }},
 };
 
-// --replay: the line in place of the options it stands for.
-std::string TakeReplay(Given& g) {
-  const common::SceneLogLine& line = *g.replay;
+// The first of the options that choose the scene and its draws that the
+// command line gave (then `also`, when set), or nullptr: --replay gives them.
+const char* FirstOfTheDraws(const Given& g, const char* also = nullptr) {
   for (const auto& [given, name] : {std::pair{g.scene, "--scene"},
                                     {g.generator, "--generator"},
                                     {g.draws, "--draws"},
                                     {g.seed, "--seed"}}) {
-    if (given) {
-      return std::string("--replay takes no ") + name +
-             ": the line gives the scene and the generator (see --help)";
-    }
+    if (given) return name;
+  }
+  return also;
+}
+
+// --replay FILE.png: the picture's note in place of the options it holds.
+std::string TakeNote(Given& g) {
+  if (const char* name = FirstOfTheDraws(g, g.points ? "--points" : nullptr)) {
+    return std::string("--replay of a picture takes no ") + name +
+           ": the picture's note gives the scene, the draws and the points (see --help)";
+  }
+  const ParseResult parsed = ParseOptions(*g.note_args);
+  if (!parsed.ok()) {
+    return "--replay " + Quoted(g.note_path) + " has a note that does not draw: " + parsed.error;
+  }
+  const Options& note = parsed.options;
+  Options& o = g.options;
+  o.scene = note.scene;
+  o.points = note.points;
+  o.draws = note.draws;
+  o.seed = note.seed;
+  o.generator = note.generator;
+  if (!g.size) o.width = note.width, o.height = note.height;
+  if (!g.dot) o.dot = note.dot;
+  if (!g.render) o.render = note.render;
+  // The note's density settings, unless the line asks for another render.
+  if (o.render == note.render) {
+    if (!g.gamma) o.gamma = note.gamma;
+    if (!g.supersample) o.supersample = note.supersample;
+  }
+  return "";
+}
+
+// --replay: the line in place of the options it stands for.
+std::string TakeReplay(Given& g) {
+  const common::SceneLogLine& line = *g.replay;
+  if (const char* name = FirstOfTheDraws(g)) {
+    return std::string("--replay takes no ") + name +
+           ": the line gives the scene and the generator (see --help)";
   }
   Options& o = g.options;
   if (line.ended && g.points) {
@@ -268,6 +397,25 @@ std::string TakeReplay(Given& g) {
   return "";
 }
 
+// The density render's options against the rest.
+std::string CheckRender(const Given& g) {
+  const Options& o = g.options;
+  if (o.trace && (g.render || g.gamma || g.supersample)) {
+    return "--trace lists positions; it takes no --render, --gamma or --supersample (see --help)";
+  }
+  if (o.render == Render::kPalette && (g.gamma || g.supersample)) {
+    return std::string(g.gamma ? "--gamma" : "--supersample") +
+           " shapes the density render only: give --render density (see --help)";
+  }
+  if (o.render == Render::kDensity &&
+      o.dot * o.supersample > attractors::PictureCanvas::kLargestDot) {
+    return "--dot " + std::to_string(o.dot) + " with --supersample " +
+           std::to_string(o.supersample) + " would draw blocks of " +
+           std::to_string(o.dot * o.supersample) + " pixels, and 8 is the most (see --help)";
+  }
+  return "";
+}
+
 // The options against each other.
 std::string Check(Given& g) {
   Options& o = g.options;
@@ -283,6 +431,9 @@ std::string Check(Given& g) {
   if (g.replay) {
     if (std::string error = TakeReplay(g); !error.empty()) return error;
   }
+  if (g.note_args) {
+    if (std::string error = TakeNote(g); !error.empty()) return error;
+  }
   if (g.generator && (g.draws || g.seed)) {
     return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
            ": the show's generator makes every draw (see --help)";
@@ -292,7 +443,7 @@ std::string Check(Given& g) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
-  return "";
+  return CheckRender(g);
 }
 
 }  // namespace
@@ -320,9 +471,14 @@ std::string UsageText() {
          "                  [--output FILE.png | -] [--trace]\n"
          "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
+         "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
+         "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"
+         "Each picture holds the command that draws it again in a \"Comment\" text\n"
+         "chunk (and the program's name and version in \"Software\"): --replay FILE.png\n"
+         "reads it.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"

@@ -16,6 +16,15 @@ namespace still {
 
 enum class Mode { kRender, kList, kHelp, kVersion };
 
+// How a picture's pixels are coloured: as the show does (the last point's
+// palette colour), or by the orbit's density (hits counted, tone-mapped).
+enum class Render { kPalette, kDensity };
+
+inline constexpr double kDefaultGamma = 2.2;
+inline constexpr double kLeastGamma = 0.5;
+inline constexpr double kGreatestGamma = 5.0;
+inline constexpr int kLargestSupersample = 4;
+
 inline constexpr int64_t kDefaultPoints = 2'000'000;
 inline constexpr uint64_t kDefaultSeed = 1;
 inline constexpr int kDefaultWidth = 1024;
@@ -36,6 +45,9 @@ struct Options {
   int dot = 1;         // a point as a block of dot x dot pixels
   std::string output;  // empty: the procedure's name, ".png"
   bool trace = false;
+  Render render = Render::kPalette;
+  double gamma = kDefaultGamma;  // density only
+  int supersample = 1;           // density only: drawn this many times as large
 };
 
 // Exit statuses.

@@ -8,17 +8,22 @@
 
 namespace still {
 
-// A surface in pixels: one palette index a pixel, 0 (black) as background.
-struct Picture {
-  Picture(int width, int height)
-      : width(width), height(height), pixels(static_cast<size_t>(width) * height, 0) {}
+// A picture in pixels, row by row, 0 (black) as background.
+template <class Pixel>
+struct BasicPicture {
+  BasicPicture(int width, int height)
+      : width(width), height(height), pixels(static_cast<size_t>(width) * height, Pixel{0}) {}
   int width;
   int height;
-  std::vector<uint8_t> pixels;  // row by row
+  std::vector<Pixel> pixels;
 };
 
+using Picture = BasicPicture<uint8_t>;      // one palette index a pixel
+using RgbPicture = BasicPicture<uint32_t>;  // 0xRRGGBB a pixel
+
 // The picture's pixels, for drawing text into.
-inline common::PixelRows<uint8_t> RowsOf(Picture& picture) {
+template <class Pixel>
+common::PixelRows<Pixel> RowsOf(BasicPicture<Pixel>& picture) {
   return {picture.pixels.data(), picture.width, picture.width, picture.height};
 }
 

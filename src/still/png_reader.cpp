@@ -8,7 +8,7 @@
 
 namespace still {
 
-bool ReadPalettePng(const std::string& path, Picture& picture, std::string& error) {
+bool ReadRgbPng(const std::string& path, RgbPicture& picture, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -21,11 +21,20 @@ bool ReadPalettePng(const std::string& path, Picture& picture, std::string& erro
     error = image.message;
     return false;
   }
-  picture = Picture(static_cast<int>(image.width), static_cast<int>(image.height));
+  picture = RgbPicture(static_cast<int>(image.width), static_cast<int>(image.height));
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const attractors::Rgb colour = (attractors::Rgb{rgb[3 * i]} << 16) |
-                                   (attractors::Rgb{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-    const int index = attractors::CgaIndexOf(colour);
+    picture.pixels[i] =
+        (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  }
+  return true;
+}
+
+bool ReadPalettePng(const std::string& path, Picture& picture, std::string& error) {
+  RgbPicture rgb(1, 1);
+  if (!ReadRgbPng(path, rgb, error)) return false;
+  picture = Picture(rgb.width, rgb.height);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const int index = attractors::CgaIndexOf(rgb.pixels[i]);
     if (index < 0) {
       error = "a colour outside the show's palette";
       return false;

@@ -10,4 +10,7 @@ namespace still {
 // palette indices. False with the reason in `error` otherwise.
 bool ReadPalettePng(const std::string& path, Picture& picture, std::string& error);
 
+// Reads any PNG as 8-bit RGB. False with the reason in `error` otherwise.
+bool ReadRgbPng(const std::string& path, RgbPicture& picture, std::string& error);
+
 }  // namespace still

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,6 +37,22 @@ extern "C" void RemoveAndStop(int signal_number, siginfo_t* info, void*) {
   errno = saved_errno;
   // Blocked while this handler runs, it arrives as soon as the handler returns.
   if (!IsFault(signal_number, info)) raise(signal_number);
+}
+
+// The handler's own stack: a run that overflows its stack still has its
+// temporary file removed. Made once, and only where none is set already.
+void HaveAnAlternateStack() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  const size_t size = static_cast<size_t>(std::max<long>(sysconf(_SC_SIGSTKSZ), 64 * 1024));
+  static std::vector<char> memory(size);
+  stack_t ours{};
+  ours.ss_sp = memory.data();
+  ours.ss_size = memory.size();
+  sigaltstack(&ours, nullptr);
 }
 
 sigset_t StoppingSet() {
@@ -83,7 +100,8 @@ bool RemoveOnStop(int directory_fd, const char* name) {
 
   struct sigaction ours {};
   ours.sa_sigaction = RemoveAndStop;
-  ours.sa_flags = SA_SIGINFO;
+  HaveAnAlternateStack();
+  ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
   ours.sa_mask = StoppingSet();
   for (int s : StoppingSignals()) {
     if (g_installed[s]) continue;

@@ -1,10 +1,18 @@
 #include "still_run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "attractors/frame.h"
+#include "available_memory.h"
+#include "density_tones.h"
+#include "drawing_note.h"
 #include "headless_platform.h"
 #include "output_file.h"
 #include "png_writer.h"
@@ -34,14 +42,52 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
   o.scene->procedure(show);
 }
 
-// The same run drawn straight into a picture.
-Picture DrawOnce(const Options& o, const attractors::SurfaceUnits& units) {
+// The same run drawn straight into the host's surface.
+template <class Host>
+void DrawOnce(const Options& o, attractors::ShowState& state, Host& host, int dot) {
+  using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
+  host.Canvas().SetDot(dot);
+  attractors::BasicShow<Canvas> show{state, host.Canvas()};
+  attractors::SceneTableOn<Canvas>()[o.scene->number - 1].procedure(show);
+}
+
+bool DrawPalette(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
   attractors::ShowState state{};
-  PictureHost host(state, units.WidthPixels(), units.HeightPixels(), DrawsOf(o), o.points);
-  host.Canvas().SetDot(o.dot);
-  attractors::BasicShow<IndexCanvas> show{state, host.Canvas()};
-  attractors::SceneTableOn<IndexCanvas>()[o.scene->number - 1].procedure(show);
-  return host.Taken();
+  PictureHost host(state, o.width, o.height, DrawsOf(o), o.points, progress);
+  DrawOnce(o, state, host, o.dot);
+  return WritePalettePng(png, host.Rows(), NoteChunks(o), error);
+}
+
+// Drawn `supersample` times as large, a dot as well, and filtered down.
+bool DrawDensity(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
+  attractors::ShowState state{};
+  DensityHost host(state, o.width * o.supersample, o.height * o.supersample, DrawsOf(o), o.points,
+                   progress);
+  DrawOnce(o, state, host, o.dot * o.supersample);
+  const DensityTones tones(host.Pixels(), o.width, o.height, o.supersample, o.gamma);
+  return WriteRgbPng(
+      png, o.width, o.height, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); },
+      NoteChunks(o), error);
+}
+
+// The density render's counts must fit in the memory there is: a picture
+// larger would be drawn into swap, or ended by the kernel.
+std::string DensityMemoryProblem(const Options& o) {
+  const uint64_t bytes = DensityBytes(o.width, o.height, o.supersample);
+  const std::optional<uint64_t> available = AvailableMemory();
+  if (!available || bytes <= *available) return "";
+  // One format string, not a chain of pieces: the message stays one string
+  // in the program, as a spell checker of the package reads it.
+  char drawn[64] = "";
+  if (o.supersample > 1)
+    std::snprintf(drawn, sizeof drawn, " drawn %d times as large", o.supersample);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "not enough memory for a %dx%d density render%s: its counts take %llu MiB, and "
+                "%llu MiB are available (see --help)",
+                o.width, o.height, drawn, static_cast<unsigned long long>(bytes >> 20),
+                static_cast<unsigned long long>(*available >> 20));
+  return text;
 }
 
 int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
@@ -76,14 +122,31 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   return WriteTo(out, err, "the trace");
 }
 
-int Render(const Options& o, const attractors::SurfaceUnits& units, std::FILE* out,
-           std::FILE* err) {
+int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
+  if (o.render == Render::kDensity) {
+    if (std::string problem = DensityMemoryProblem(o); !problem.empty()) {
+      return Failed(err, problem, kStatusIoFailure);
+    }
+  }
   // The file is opened before the run, so a bad path fails at once.
   OutputFile file(OutputPath(o), fileno(out));
   if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
-  const Picture picture = DrawOnce(o, units);
+  // A long run on a terminal says how far it has come.
+  std::optional<Progress> progress;
+  if (isatty(fileno(err))) progress.emplace(err, o.points);
+  Progress* shown = progress ? &*progress : nullptr;
   std::string png_error;
-  if (!WritePalettePng(file.stream(), picture, png_error)) {
+  bool written = false;
+  switch (o.render) {
+    case Render::kPalette:
+      written = DrawPalette(o, shown, file.stream(), png_error);
+      break;
+    case Render::kDensity:
+      written = DrawDensity(o, shown, file.stream(), png_error);
+      break;
+  }
+  progress.reset();
+  if (!written) {
     file.Abandon(png_error);
     return Failed(err, file.error(), kStatusIoFailure);
   }
@@ -105,7 +168,7 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
       break;
   }
   const attractors::SurfaceUnits units(o.width, o.height);
-  return o.trace ? Trace(o, units, out, err) : Render(o, units, out, err);
+  return o.trace ? Trace(o, units, out, err) : DrawPicture(o, out, err);
 }
 
 }  // namespace still

@@ -30,8 +30,8 @@ saver_link_target=../../bin/attractor-show
 # The show's command-line options. The settings dialog may pass only these,
 # and the manual page describes each. Add an option here when the show gets it.
 # The settings among them each have a control of their own in the dialog.
-show_settings=(--pace --seconds --scenes --fps --dot --seed --log)
-show_options=(--root --window-id --window --help --version "${show_settings[@]}")
+show_settings=(--pace --seconds --scenes --fps --dot --seed --log --skip-dark)
+show_options=(--root --window-id --window --monitors --help --version "${show_settings[@]}")
 
 fail() {
   echo "FAIL: $*" >&2

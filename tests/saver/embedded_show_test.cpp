@@ -17,10 +17,13 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "attractors/scene_table.h"
 #include "support/show_run.h"
 #include "support/stats_lines.h"
 #include "support/x_screen.h"
@@ -36,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned long kHostColour = 0x204060;
 constexpr unsigned long kParentColour = 0x603020;
 constexpr long kHostEvents = KeyPressMask | ButtonPressMask;
-constexpr long kShowEvents = StructureNotifyMask | ExposureMask;
+constexpr long kShowEvents = StructureNotifyMask | ExposureMask | VisibilityChangeMask;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -114,6 +117,24 @@ class EmbeddedShowTest : public ::testing::Test {
     EXPECT_EQ(lit, 0) << "pixels lit outside the host window";
   }
 
+  // Within 1 s `area` holds only black and the show's colours, and some of
+  // its points; `points` says how many there were at last.
+  ::testing::AssertionResult CoveredWithPicture(Rect area, int& points) {
+    std::string stray;
+    if (WaitUntil(
+            [&] {
+              stray.clear();
+              const Screenshot shot = Shot(area);
+              points = PointsIn(shot, kHostColour);
+              return shot.OnlyShowColours(stray) && points > 0;
+            },
+            milliseconds(1000)))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no picture covering the window within 1 s: " << (stray.empty() ? "" : stray + "; ")
+           << points << " points";
+  }
+
   void ExpectNoWindowOfItsOwn(const std::vector<Window>& before) {
     EXPECT_EQ(TopLevelWindows(X()), before) << "a top-level window appeared";
     EXPECT_EQ(TopLevelWindowsMadeBy(X(), show_->Pid()), std::vector<Window>());
@@ -143,7 +164,7 @@ TEST_F(EmbeddedShowTest, DrawsInTheWholeHostWindowAndNowhereElse) {
   ExpectBlackOutside(kHostArea);
   ExpectNoWindowOfItsOwn(windows_before);
 
-  // The window is as the host left it, but for the show's own two event
+  // The window is as the host left it, but for the show's own event
   // selections (event masks are each client's own; keys and buttons stay
   // the host's).
   XWindowAttributes a;
@@ -205,51 +226,33 @@ void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 class EmbeddedResizeTest : public EmbeddedShowTest,
                            public ::testing::WithParamInterface<ResizeCase> {};
 
+// One scene, its orbit on the surface and drawing for as long as the test
+// runs, so the picture of every run is the same.
+const std::vector<std::string> kSteadyScene = {"--scenes", "Hop3",      "--seed",
+                                               "3",        "--seconds", "3600"};
+
 TEST_P(EmbeddedResizeTest, PictureFollowsTheNewSize) {
   const Window host = MakeHost(kHostArea);
-  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, {"--window-id", HexId(host)}));
+  std::vector<std::string> args = {"--window-id", HexId(host)};
+  args.insert(args.end(), kSteadyScene.begin(), kSteadyScene.end());
+  ASSERT_NO_FATAL_FAILURE(StartIn(kHostArea, args, {}, 100));
   const Rect resized = {kHostArea.x, kHostArea.y, GetParam().width, GetParam().height};
-  const Rect overlap = {kHostArea.x, kHostArea.y, std::min(kHostArea.width, resized.width),
-                        std::min(kHostArea.height, resized.height)};
-  // The old picture's points where both sizes overlap are what the new
-  // picture no longer has at first. Many of them, since every picture starts
-  // from the same point; but not so many that the new picture covers them
-  // all again by its first frame, as a scene filling the window would: such
-  // a scene is replaced by the next one (SIGUSR1).
-  const int most = overlap.width * overlap.height / 4;
-  int points = 0;
-  for (int scene = 0; scene < 8; ++scene) {
-    WaitUntil([&] { return (points = PointsIn(Shot(overlap), kHostColour)) >= 100; },
-              milliseconds(3000));
-    if (points >= 100 && points <= most) break;
-    show_->Signal(SIGUSR1);
-    const Screenshot dense = Shot(overlap);
-    WaitUntil([&] { return Shot(overlap).DarkenedSince(dense); }, milliseconds(1000));
-  }
-  ASSERT_TRUE(points >= 100 && points <= most)
-      << points << " points where the old and new sizes overlap, 8 scenes in a row";
-  const Screenshot before = Shot(overlap);
+  const int before = PointsIn(Shot(kHostArea), kHostColour);
   XResizeWindow(X(), host, resized.width, resized.height);
   XSync(X(), False);
   // The server repaints the whole resized window in the host's colour; the
-  // show covers all of it again, with a picture started afresh at the new
-  // size (so points of the old one are gone).
+  // show covers all of it again with its picture at the new size, and the
+  // scene draws on into it.
   const auto from = Clock::now();
-  std::string stray;
-  bool restarted = false;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        stray.clear();
-        const bool covered = Shot(resized).OnlyShowColours(stray);
-        restarted = restarted || Shot(overlap).DarkenedSince(before);
-        return covered && restarted;
-      },
-      milliseconds(1000)))
-      << "the show did not start a picture of the new size within 1 s: "
-      << (stray.empty() ? "" : stray + "; ") << (restarted ? "" : "the old picture stayed");
+  int points = 0;
+  EXPECT_TRUE(CoveredWithPicture(resized, points)) << " (" << before << " points before)";
   std::printf("resize followed in %lld ms\n",
               static_cast<long long>(
                   std::chrono::duration_cast<milliseconds>(Clock::now() - from).count()));
+  const int kept = points;
+  EXPECT_TRUE(WaitUntil([&] { return (points = PointsIn(Shot(resized), kHostColour)) > kept; },
+                        milliseconds(2000)))
+      << "no point drawn after the resize: " << points << " points, " << kept << " at first";
   ExpectBlackOutside(resized);
   EXPECT_TRUE(show_->Running()) << show_->Stderr();
 }
@@ -258,6 +261,86 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EmbeddedResizeTest,
                          ::testing::Values(ResizeCase{"Larger", 640, 480},
                                            ResizeCase{"Smaller", 320, 240}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the show draws: a host's window or a window of its own.
+enum class ResizedTarget { kHostWindow, kOwnWindow };
+
+struct EverySceneCase {
+  ResizedTarget target;
+  std::string scene;
+};
+
+void PrintTo(const EverySceneCase& c, std::ostream* out) { *out << c.scene; }
+
+std::vector<EverySceneCase> EverySceneCases() {
+  std::vector<EverySceneCase> cases;
+  for (ResizedTarget target : {ResizedTarget::kHostWindow, ResizedTarget::kOwnWindow}) {
+    for (const attractors::SceneFacts& scene : attractors::kSceneFacts) {
+      cases.push_back({target, std::string(scene.name)});
+    }
+  }
+  return cases;
+}
+
+class EverySceneResizeTest : public EmbeddedShowTest,
+                             public ::testing::WithParamInterface<EverySceneCase> {
+ protected:
+  // The show's window and where it is on the screen.
+  void Start(Window& window, Rect& area) {
+    // A seed whose draws put every scene's orbit on the surface at first.
+    std::vector<std::string> args = {"--scenes", GetParam().scene, "--seed",
+                                     "11",       "--seconds",      "3600"};
+    switch (GetParam().target) {
+      case ResizedTarget::kHostWindow: {
+        window = MakeHost(kHostArea);
+        area = kHostArea;
+        args.insert(args.begin(), {"--window-id", HexId(window)});
+        ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), args));
+        break;
+      }
+      case ResizedTarget::kOwnWindow: {
+        args.insert(args.begin(), "--window");
+        ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), args));
+        std::vector<Window> own;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(own = TopLevelWindowsMadeBy(X(), show_->Pid())).empty(); },
+                      milliseconds(2000)))
+            << "no window of the show within 2 s; stderr: " << show_->Stderr();
+        window = own.front();
+        XWindowAttributes a;
+        ASSERT_NE(XGetWindowAttributes(X(), window, &a), 0);
+        area = {a.x, a.y, a.width, a.height};
+        break;
+      }
+    }
+  }
+};
+
+// A resize keeps the picture drawn so far, at the new size: a scene whose
+// orbit has left the surface draws nothing more, and its picture must not be
+// lost; the others draw on into it.
+TEST_P(EverySceneResizeTest, PictureStaysAndDrawingGoesOn) {
+  Window window = None;
+  Rect area;
+  ASSERT_NO_FATAL_FAILURE(Start(window, area));
+  int points = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (points = PointsIn(Shot(area), kHostColour)) > 0; },
+                        milliseconds(3000)))
+      << "nothing drawn within 3 s; stderr: " << show_->Stderr();
+  // Another shape: wider and less tall, so both the scale and the middle move.
+  const Rect resized = {area.x, area.y, area.width * 7 / 5, area.height * 4 / 5};
+  XResizeWindow(X(), window, resized.width, resized.height);
+  XSync(X(), False);
+  EXPECT_TRUE(CoveredWithPicture(resized, points));
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
+  EXPECT_GT(PointsIn(Shot(resized), kHostColour), 0) << "the picture went black after the resize";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EverySceneResizeTest, ::testing::ValuesIn(EverySceneCases()),
+                         [](const auto& info) {
+                           const bool host = info.param.target == ResizedTarget::kHostWindow;
+                           return std::string(host ? "WindowId_" : "Window_") + info.param.scene;
+                         });
 
 class EmbeddedStopSignalTest : public EmbeddedShowTest,
                                public ::testing::WithParamInterface<int> {};
@@ -304,6 +387,31 @@ TEST_F(EmbeddedShowTest, Usr1ClearsAndStartsTheNextScene) {
   EXPECT_TRUE(WaitUntil([&] { return Shot(kHostArea).DarkenedSince(before); }, milliseconds(1000)))
       << "SIGUSR1 did not clear the picture within 1 s";
   EXPECT_TRUE(show_->StaysRunningFor(milliseconds(100))) << show_->Stderr();
+}
+
+// A process that could not run for longer than a scene (stopped, or the
+// machine suspended) ends the scene it was in on resuming, and the next scene
+// has a whole period, not what is left of one on the old grid.
+TEST_F(EmbeddedShowTest, AfterAStallTheNextSceneHasAWholePeriod) {
+  const Window host = MakeHost(kHostArea);
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(),
+                                    {"--window-id", HexId(host), "--seconds", "2"},
+                                    {"ATTRACTOR_SHOW_STATS=1"}));
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 1; }, milliseconds(3000)))
+      << "no scene ended within 3 s; stderr: " << show_->Stderr();
+  // Stopped just after a tick for two and a half periods: resumed halfway
+  // between two points of the old grid.
+  show_->Signal(SIGSTOP);
+  std::this_thread::sleep_for(milliseconds(5000));
+  show_->Signal(SIGCONT);
+  ASSERT_TRUE(
+      WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 3; }, milliseconds(3500)))
+      << "two more scenes did not end within 3.5 s of resuming; stderr: " << show_->Stderr();
+  const std::vector<SceneStats> scenes = SceneLines(show_->Stderr());
+  EXPECT_GE(scenes[1].seconds, 4.9) << "the stalled scene lasted through the stall";
+  EXPECT_GT(scenes[2].seconds, 1.8) << "the scene after the stall was cut short";
+  EXPECT_LT(scenes[2].seconds, 2.3);
 }
 
 // xscreensaver writes the id as 0x%lX, xsecurelock in decimal.
@@ -360,16 +468,170 @@ TEST_F(EmbeddedShowTest, FillsASmallChildWindow) {
   ExpectBlackOutside(dialog);
 }
 
-TEST_F(EmbeddedShowTest, AWindowThatIsNotThereIsOneLineAndStatusOne) {
-  const Window gone = XCreateSimpleWindow(X(), DefaultRootWindow(X()), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(X(), gone);
-  XSync(X(), False);
-  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), {"--window-id", HexId(gone)}));
-  ExpectEndsWithStatus(*show_, 1, milliseconds(2000), "a window that is not there");
-  const std::string text = show_->Stderr();
-  EXPECT_TRUE(text.starts_with("attractor-show: there is no window ")) << text;
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+// A window the show cannot draw in: one line at start naming it and why,
+// status 1, and nothing else.
+struct UndrawableCase {
+  const char* name;
+  Window (*make)(Display*);
+  const char* says;  // the line, from its start
+  const char* why;   // and what it ends in
+};
+
+void PrintTo(const UndrawableCase& c, std::ostream* out) { *out << c.name; }
+
+Window GoneWindow(Display* display) {
+  const Window gone =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  return gone;
 }
+
+Window InputOnlyWindow(Display* display) {
+  XSetWindowAttributes attributes{};
+  const Window w = XCreateWindow(display, DefaultRootWindow(display), 100, 80, 400, 300, 0, 0,
+                                 InputOnly, CopyFromParent, 0, &attributes);
+  XMapWindow(display, w);
+  return w;
+}
+
+class UndrawableWindowTest : public EmbeddedShowTest,
+                             public ::testing::WithParamInterface<UndrawableCase> {};
+
+TEST_P(UndrawableWindowTest, IsOneLineAndStatusOne) {
+  const Window window = GetParam().make(X());
+  XSync(X(), False);
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(), {"--window-id", HexId(window)}));
+  ExpectEndsWithStatus(*show_, 1, milliseconds(2000), GetParam().name);
+  const std::string text = show_->Stderr();
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  EXPECT_TRUE(text.starts_with(std::string(GetParam().says) + id)) << text;
+  EXPECT_TRUE(text.ends_with(std::string(GetParam().why) + "\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+  XDestroyWindow(X(), window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, UndrawableWindowTest,
+    ::testing::Values(UndrawableCase{"NotThere", GoneWindow, "attractor-show: there is no window ",
+                                     ""},
+                      UndrawableCase{"InputOnly", InputOnlyWindow, "attractor-show: the window ",
+                                     " is an input-only window: nothing can be drawn in it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bare server resets when its last client leaves: the show, its only
+// client, must not leave between clearing the root window and SDL's start.
+TEST(BareServerTest, RootStartsOnAFreshServerEveryTime) {
+  constexpr int kStarts = 15;
+  for (int start = 0; start < kStarts; ++start) {
+    ChildProcess server;
+    std::string error;
+    ASSERT_TRUE(
+        server.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp"}, {}, {}, error))
+        << error;
+    const std::optional<std::string> number = server.LineOnFd3(milliseconds(10000));
+    ASSERT_TRUE(number && !number->empty()) << "Xvfb gave no display; " << server.Stderr();
+    std::unique_ptr<ChildProcess> show;
+    ASSERT_NO_FATAL_FAILURE(StartShow(show, ":" + *number, {"--root"}));
+    EXPECT_TRUE(show->StaysRunningFor(milliseconds(300)))
+        << "start " << start + 1 << " of " << kStarts << ": "
+        << DescribeWaitStatus(*show->WaitForExit(milliseconds(0))) << "; " << show->Stderr();
+    show->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show, 0, milliseconds(2000), "SIGTERM");
+    server.Signal(SIGTERM);
+    server.WaitForExit(milliseconds(5000));
+    if (HasFailure()) break;
+  }
+}
+
+// Screens of other depths than 24: on 30-bit deep colour and 16-bit screens
+// the show draws its palette in every target; on an 8-bit screen it says in
+// one line at start that it cannot, with status 1.
+enum class DepthTarget { kFullScreen, kWindow, kWindowId, kRoot };
+
+struct DepthCase {
+  const char* name;
+  const char* screen;
+  DepthTarget target;
+  bool draws;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
+
+class ScreenDepthTest : public ::testing::TestWithParam<DepthCase> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server_.Start(error, {GetParam().screen})) << error;
+  }
+
+  // The show's arguments for the case's target.
+  std::vector<std::string> TargetArgs() {
+    Display* x = server_.Connection();
+    switch (GetParam().target) {
+      case DepthTarget::kFullScreen:
+        return {};
+      case DepthTarget::kWindow:
+        return {"--window"};
+      case DepthTarget::kWindowId: {
+        const Window host = XCreateSimpleWindow(x, DefaultRootWindow(x), 50, 40, 400, 300, 0, 0, 0);
+        XMapWindow(x, host);
+        XSync(x, False);
+        return {"--window-id", HexId(host)};
+      }
+      case DepthTarget::kRoot:
+        return {"--root"};
+    }
+    return {};
+  }
+
+  XvfbServer server_;
+  std::unique_ptr<ChildProcess> show_;
+};
+
+TEST_P(ScreenDepthTest, DrawsThePaletteOrSaysItCannot) {
+  std::vector<std::string> args = TargetArgs();
+  args.insert(args.end(), kSteadyScene.begin(), kSteadyScene.end());
+  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_.DisplayName(), args));
+  if (!GetParam().draws) {
+    ExpectEndsWithStatus(*show_, 1, milliseconds(3000), GetParam().name);
+    const std::string text = show_->Stderr();
+    EXPECT_TRUE(
+        text.ends_with("-bit pixels: the show draws only on true-colour windows of 15 "
+                       "bits or more\n"))
+        << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+    return;
+  }
+  int points = 0;
+  EXPECT_TRUE(WaitUntil(
+                  [&] {
+                    points = PointsIn(TakeScreenshot(server_.Connection()), 0);
+                    return points >= 100 || !show_->Running();
+                  },
+                  milliseconds(3000)) &&
+              points >= 100)
+      << points << " points within 3 s; stderr: " << show_->Stderr();
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(200))) << show_->Stderr();
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "SIGTERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ScreenDepthTest,
+    ::testing::Values(DepthCase{"Deep30FullScreen", "640x480x30", DepthTarget::kFullScreen, true},
+                      DepthCase{"Deep30Window", "640x480x30", DepthTarget::kWindow, true},
+                      DepthCase{"Deep30WindowId", "640x480x30", DepthTarget::kWindowId, true},
+                      DepthCase{"Deep30Root", "640x480x30", DepthTarget::kRoot, true},
+                      DepthCase{"High16FullScreen", "640x480x16", DepthTarget::kFullScreen, true},
+                      DepthCase{"High16Window", "640x480x16", DepthTarget::kWindow, true},
+                      DepthCase{"High16WindowId", "640x480x16", DepthTarget::kWindowId, true},
+                      DepthCase{"High16Root", "640x480x16", DepthTarget::kRoot, true},
+                      DepthCase{"Mapped8FullScreen", "640x480x8", DepthTarget::kFullScreen, false},
+                      DepthCase{"Mapped8Window", "640x480x8", DepthTarget::kWindow, false},
+                      DepthCase{"Mapped8WindowId", "640x480x8", DepthTarget::kWindowId, false},
+                      DepthCase{"Mapped8Root", "640x480x8", DepthTarget::kRoot, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // In a host's window the show is paced unless told otherwise: its scenes'
 // points a second, from its statistics.

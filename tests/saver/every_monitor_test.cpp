@@ -1,20 +1,30 @@
-// The full-screen show on a desktop of two monitors: the show on the primary
-// one, the other covered black by a window of ours that takes no focus, and a
-// click on that cover ends the show as a click on another window would.
+// The full-screen show on a desktop of two monitors: a show of its own on
+// each (a copy of the program in the second monitor's cover, a window of
+// ours that takes no focus), ended together, however the show ends; with
+// --monitors primary the second is kept black, and a click on its cover
+// ends the show as a click on another window would.
 
 // GoogleTest before Xlib: Xlib's None and Bool macros break its headers.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/read_scene_log.h"
 #include "support/show_run.h"
 #include "support/two_monitor_server.h"
 #include "support/x_screen.h"
@@ -31,6 +41,43 @@ constexpr int kH = TwoMonitorServer::kHeight;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// /proc/PID/stat, empty once the process is gone (even while it is read).
+std::string ProcStat(const std::string& pid) {
+  std::string text;
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[1024];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got > 0) text.assign(buffer, static_cast<size_t>(got));
+  close(fd);
+  return text;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string text = ProcStat(name);
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
+      children.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+  }
+  return children;
+}
+
+// True when `pid` runs no more (gone, or a zombie waiting to be reaped).
+bool Ended(pid_t pid) {
+  const std::string text = ProcStat(std::to_string(pid));
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || text.compare(close + 1, 3, " Z ") == 0;
+}
+
 class EveryMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,19 +92,97 @@ class EveryMonitorTest : public ::testing::Test {
   }
 
   Screenshot Monitor(int index) { return TakeScreenshot(x_).Crop(index * kW, 0, kW, kH); }
+  bool BothLit() {
+    const Screenshot all = TakeScreenshot(x_);
+    return PointsIn(all.Crop(0, 0, kW, kH), kDesktopColour) > 0 &&
+           PointsIn(all.Crop(kW, 0, kW, kH), kDesktopColour) > 0;
+  }
+
+  // A show on both monitors, and its copy's id.
+  void StartOnBoth(const std::vector<std::string>& args, pid_t& copy) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartShowUntilLit(show_, server_.DisplayName(), args, {}, [&] { return BothLit(); }));
+    const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
+    ASSERT_EQ(copies.size(), 1u) << "not one copy of the show for the second monitor";
+    copy = copies[0];
+  }
+
+  // The show's own full-screen window on the first monitor.
+  Window ShowWindow() {
+    for (Window w : TopLevelWindowsMadeBy(x_, show_->Pid())) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x_, w, &a) && a.x == 0) return w;
+    }
+    return None;
+  }
+
+  void ClickAt(int x, int y) {
+    XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XSync(x_, False);
+  }
 
   TwoMonitorServer server_;
   Display* x_ = nullptr;
   std::unique_ptr<ChildProcess> show_;
 };
 
-TEST_F(EveryMonitorTest, SecondMonitorIsCoveredAndAClickThereEndsTheShow) {
-  ASSERT_NO_FATAL_FAILURE(StartShowUntilLit(show_, server_.DisplayName(), {}, {}, [&] {
-    return PointsIn(Monitor(0), kDesktopColour) > 0 && Monitor(1).CountOf(0) == kW * kH;
-  }));
+TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
+  struct Ending {
+    const char* cause;
+    std::function<void()> end;
+    bool clean;  // the show itself ends, with status 0
+  };
+  const Ending endings[] = {
+      {"SIGTERM", [this] { show_->Signal(SIGTERM); }, true},
+      {"Escape",
+       [this] {
+         XSetInputFocus(x_, ShowWindow(), RevertToPointerRoot, CurrentTime);
+         TapKey(x_, XK_Escape);
+       },
+       true},
+      {"a click on the second monitor", [this] { ClickAt(kW + kW / 2, kH / 2); }, true},
+      {"SIGKILL of the show", [this] { show_->Signal(SIGKILL); }, false},
+  };
+  bool looked = false;
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.cause);
+    pid_t copy = -1;
+    ASSERT_NO_FATAL_FAILURE(StartOnBoth({}, copy));
+    if (!looked) {
+      looked = true;
+      const Screenshot first = Monitor(0);
+      const Screenshot second = Monitor(1);
+      std::string stray;
+      EXPECT_TRUE(first.OnlyShowColours(stray)) << "first monitor: " << stray;
+      EXPECT_TRUE(second.OnlyShowColours(stray)) << "second monitor: " << stray;
+      EXPECT_FALSE(first.pixels == second.pixels) << "both monitors show the same picture";
+      // A click on the show's own window is ignored.
+      ClickAt(kW / 2, kH / 2);
+      EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << "a click on the show ended it";
+    }
+    ending.end();
+    if (ending.clean) {
+      ExpectEndsWithStatus(*show_, 0, milliseconds(1500), ending.cause);
+    } else {
+      EXPECT_TRUE(show_->WaitForExit(milliseconds(1500)).has_value());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(2000)))
+        << "the second monitor's show runs on after " << ending.cause;
+    if (!Ended(copy)) kill(copy, SIGKILL);
+  }
+}
+
+TEST_F(EveryMonitorTest, WithMonitorsPrimaryTheSecondIsCoveredBlackAndAClickThereEndsTheShow) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartShowUntilLit(show_, server_.DisplayName(), {"--monitors", "primary"}, {}, [&] {
+        return PointsIn(Monitor(0), kDesktopColour) > 0 && Monitor(1).CountOf(0) == kW * kH;
+      }));
   std::string stray;
   EXPECT_TRUE(Monitor(0).OnlyShowColours(stray)) << "first monitor: " << stray;
   EXPECT_EQ(Monitor(1).CountOf(0), kW * kH) << "the second monitor is not all black";
+  EXPECT_TRUE(ChildrenOf(show_->Pid()).empty()) << "a copy runs with --monitors primary";
 
   // Two windows of ours: the show's on the first monitor, the cover on the
   // second; the show's holds the focus.
@@ -88,14 +213,84 @@ TEST_F(EveryMonitorTest, SecondMonitorIsCoveredAndAClickThereEndsTheShow) {
       milliseconds(2000)))
       << "the show's window does not hold the focus";
 
-  XTestFakeMotionEvent(x_, -1, kW + kW / 2, kH / 2, CurrentTime);
-  XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x_, 1, False, CurrentTime);
-  XSync(x_, False);
+  ClickAt(kW + kW / 2, kH / 2);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "a click on the cover");
   EXPECT_TRUE(
       WaitUntil([&] { return Monitor(1).CountOf(kDesktopColour) == kW * kH; }, milliseconds(1000)))
       << "the second monitor did not get the desktop back";
+}
+
+// The first scene's start line of each monitor's show under --seed 7.
+std::vector<common::SceneLogLine> FirstScenes(const std::string& log,
+                                              std::unique_ptr<ChildProcess>& show,
+                                              const std::string& display) {
+  std::filesystem::remove(log);
+  StartShow(show, display, {"--seed", "7", "--log", log});
+  std::vector<common::SceneLogLine> firsts(2);
+  const bool both = WaitUntil(
+      [&] {
+        firsts.assign(2, {});
+        for (const common::SceneLogLine& line : testing_support::ReadSceneLog(log)) {
+          const int monitor = line.monitor.value_or(-1);
+          if (!line.ended && (monitor == 0 || monitor == 1) && firsts[monitor].scene == 0) {
+            firsts[monitor] = line;
+          }
+        }
+        return firsts[0].scene != 0 && firsts[1].scene != 0;
+      },
+      milliseconds(5000));
+  show->Signal(SIGTERM);
+  show->WaitForExit(milliseconds(2000));
+  EXPECT_TRUE(both) << "no first scene in the log for both monitors";
+  return firsts;
+}
+
+TEST_F(EveryMonitorTest, ASeedGivesEachMonitorRepeatableScenesOfItsOwn) {
+  const std::string log = testing::TempDir() + "every_monitor_seed.log";
+  const auto once = FirstScenes(log, show_, server_.DisplayName());
+  const auto again = FirstScenes(log, show_, server_.DisplayName());
+  std::filesystem::remove(log);
+  for (int monitor = 0; monitor < 2; ++monitor) {
+    EXPECT_EQ(once[monitor].scene, again[monitor].scene) << "monitor " << monitor;
+    EXPECT_EQ(once[monitor].generator, again[monitor].generator) << "monitor " << monitor;
+  }
+  EXPECT_NE(once[0].generator, once[1].generator) << "both monitors drew from one seed";
+}
+
+TEST_F(EveryMonitorTest, ACopyThatCannotStartLeavesTheShowRunningAndItsMonitorBlack) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartShowUntilLit(show_, server_.DisplayName(), {}, {"ATTRACTOR_SHOW_COPY=/bin/false"},
+                        [&] { return PointsIn(Monitor(0), kDesktopColour) > 0; }));
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(500))) << show_->Stderr();
+  EXPECT_TRUE(WaitUntil([&] { return Monitor(1).CountOf(0) == kW * kH; }, milliseconds(1000)))
+      << "the second monitor is not black";
+  EXPECT_TRUE(ChildrenOf(show_->Pid()).empty()) << "the failed copy was not reaped";
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+}
+
+// A monitor that goes while the show runs takes its show with it; one that
+// comes is covered, and gets a show of its own.
+TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
+  pid_t copy = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({}, copy));
+  std::string error;
+  ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+      << "the show of a monitor that went runs on";
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
+
+  ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
+        return copies.size() == 1 && !Ended(copies[0]) &&
+               PointsIn(Monitor(1), kDesktopColour) > 0 && Monitor(1).CountOf(kDesktopColour) == 0;
+      },
+      milliseconds(5000)))
+      << "the monitor that came has no show of its own";
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
 }
 
 }  // namespace

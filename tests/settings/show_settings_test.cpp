@@ -258,6 +258,49 @@ TEST_F(ShowSettingsTest, TheLogHasALineAsEachSceneStartsAndEnds) {
   }
 }
 
+// The first scene of a seed is the same every time: E5 on seed 6 diverges at
+// once (3 pixels lit, however many points), on seed 3 it draws (7 % of the
+// screen within 100000 points).
+TEST_F(ShowSettingsTest, SkipDarkEndsAStillDarkSceneTwoSecondsInAndNoOther) {
+  struct Case {
+    std::vector<std::string> args;
+    bool dark;
+  };
+  const Case cases[] = {
+      {{"--seed", "6"}, true},
+      {{"--seed", "6", "--pace", "300000", "--dot", "2"}, true},
+      {{"--seed", "3"}, false},
+      {{"--seed", "3", "--pace", "300000"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string named;
+    for (const std::string& a : c.args) named += a + " ";
+    SCOPED_TRACE(named);
+    const fs::path log = dir_ / ("dark-" + std::to_string(&c - cases) + ".log");
+    std::vector<std::string> args = {"--scenes", "E5",         "--seconds",  "5",
+                                     "--log",    log.string(), "--skip-dark"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_NO_FATAL_FAILURE(Start(args, {"ATTRACTOR_SHOW_STATS=1"}));
+    const std::vector<SceneStats> scenes = AwaitScenes(1, milliseconds(8000));
+    show_->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "SIGTERM");
+    ASSERT_GE(scenes.size(), 1u);
+    const std::vector<common::SceneLogLine> lines = testing_support::ReadSceneLog(log);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].skipped_dark, c.dark) << "the first scene's end line";
+    if (c.dark) {
+      EXPECT_GE(scenes[0].seconds, 1.9);
+      EXPECT_LE(scenes[0].seconds, 2.5) << "the dark scene did not end about 2 s in";
+      // The next scene began at once.
+      ASSERT_GE(lines.size(), 3u);
+      EXPECT_FALSE(lines[2].ended);
+    } else {
+      // Its whole time: the first scene is shorter only by the start-up.
+      EXPECT_GE(scenes[0].seconds, 4.0) << "a scene that draws was ended early";
+    }
+  }
+}
+
 TEST_F(ShowSettingsTest, ASeedGivesTheSameFirstSceneEveryTime) {
   std::vector<common::SceneLogLine> firsts;
   for (const char* seed : {"77", "77", "78"}) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "attractors/palette.h"
@@ -26,6 +28,8 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
   std::vector<int64_t> ticks;
   std::vector<int64_t> waits;  // how long each was
   bool time_up = false;
+  // Whether anybody can see the show at a time.
+  std::function<bool(int64_t)> seen = [](int64_t) { return true; };
   FrameScheduler* scheduler = nullptr;
 
   // ---- ScheduleHost ----
@@ -46,6 +50,7 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
     waits.push_back(nanos);
     now += nanos;
   }
+  bool Seen(int64_t at) override { return seen(at); }
 
   // ---- attractors::CanvasHost: the canvas's countdown ran out ----
   void SeedRandom() override {}
@@ -139,6 +144,175 @@ TEST(FrameSchedulerTest, APacedShowSleepsToTheNextFrameButNeverPastTheTick) {
   rig.host.waits.clear();
   rig.scheduler.Turn();
   EXPECT_EQ(rig.host.now, kSecond / 60) << "the next frame begins";
+}
+
+// --skip-dark on the fake clock: a picture of 200 x 100 pixels (0.5 % is 100
+// of them) in rows 8 pixels wider, whose ends are lit and never counted.
+struct DarkRig {
+  static constexpr int kWidth = 200;
+  static constexpr int kHeight = 100;
+  static constexpr int kPitch = kWidth + 8;
+  static constexpr uint32_t kLit = 0xFFFFFF;
+
+  explicit DarkRig(int64_t timer_period = 10 * kSecond, int64_t pace = 0, int dot = 1)
+      : pixels(static_cast<size_t>(kPitch) * kHeight, kLit), rig(timer_period, pace) {
+    rig.canvas.SetPixels(pixels.data(), kPitch, kWidth, kHeight);
+    rig.canvas.SetDot(dot);
+    rig.scheduler.SkipDarkScenes();
+    StartScene(0);
+  }
+  // A scene begins with `lit` pixels on black (the clear and its first
+  // points).
+  void StartScene(int lit) {
+    for (int row = 0; row < kHeight; ++row) {
+      std::fill_n(pixels.begin() + row * kPitch, kWidth, 0u);
+    }
+    for (int i = 0; i < lit; ++i)
+      pixels[static_cast<size_t>(i % kHeight) * kPitch + i / kHeight] = 9;
+    rig.host.time_up = false;
+    rig.scheduler.SceneStarting();
+  }
+
+  std::vector<uint32_t> pixels;
+  Rig rig;
+};
+
+TEST(FrameSchedulerTest, SkippingDarkScenesADarkSceneGivesWayTwoSecondsIn) {
+  struct Case {
+    int64_t pace;
+    int dot;
+    int lit;
+    bool gives_way;
+  };
+  const Case cases[] = {
+      // Unpaced: 0.5 % of the screen.
+      {0, 1, 0, true},
+      {0, 1, 99, true},
+      {0, 1, 100, false},
+      {0, 4, 99, true},
+      // Too slow to light 0.5 % of the screen in two seconds: 0.5 % of what
+      // the points could have lit (2000 points; 2000 blocks of 2 x 2).
+      {1000, 1, 9, true},
+      {1000, 1, 10, false},
+      {1000, 2, 39, true},
+      {1000, 2, 40, false},
+      // Fast enough: the screen's 0.5 % again.
+      {1'000'000, 1, 99, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "pace " << c.pace << ", dot " << c.dot << ", " << c.lit << " pixels lit");
+    DarkRig dark(10 * kSecond, c.pace, c.dot);
+    dark.StartScene(c.lit);
+    dark.rig.TurnEvery(kMilli / 2, 3 * kSecond);
+    if (c.gives_way) {
+      ASSERT_EQ(dark.rig.host.ticks.size(), 1u);
+      EXPECT_GE(dark.rig.host.ticks[0], 2 * kSecond) << "ended before its two seconds";
+      EXPECT_LE(dark.rig.host.ticks[0], 2 * kSecond + kSecond / 60);
+    } else {
+      EXPECT_TRUE(dark.rig.host.ticks.empty());
+    }
+    EXPECT_EQ(dark.rig.scheduler.SceneSkippedDark(), c.gives_way);
+  }
+}
+
+TEST(FrameSchedulerTest, AfterADarkSceneTheTimersGridRestartsAndTheNextSceneHasAWholePeriod) {
+  DarkRig dark;
+  dark.rig.TurnEvery(kMilli / 2, 2 * kSecond + kMilli);
+  ASSERT_EQ(dark.rig.host.ticks, std::vector<int64_t>{2 * kSecond});
+  // The next scene draws; once past its two seconds it is not looked at
+  // again, dark or not.
+  dark.StartScene(5000);
+  dark.rig.TurnEvery(kMilli / 2, 5 * kSecond);
+  EXPECT_FALSE(dark.rig.scheduler.SceneSkippedDark());
+  // Its orbit diverges later: it keeps its time.
+  std::fill(dark.pixels.begin(), dark.pixels.end(), 0u);
+  // Not the old grid's 10 s: a whole period from the early tick.
+  dark.rig.TurnEvery(kMilli / 2, 12 * kSecond + kMilli);
+  EXPECT_EQ(dark.rig.host.ticks, (std::vector<int64_t>{2 * kSecond, 12 * kSecond}));
+}
+
+TEST(FrameSchedulerTest, ASceneWhoseTimeIsUpIsNotJudgedDark) {
+  // The tick at 2 s ends a scene begun at 0.5 s, before it has run two
+  // seconds; the scene is still ending when its look would be due.
+  DarkRig dark(2 * kSecond);
+  dark.rig.host.now = kSecond / 2;
+  dark.StartScene(0);
+  dark.rig.TurnEvery(kMilli / 2, 3 * kSecond);
+  EXPECT_EQ(dark.rig.host.ticks, std::vector<int64_t>{2 * kSecond});
+  EXPECT_FALSE(dark.rig.scheduler.SceneSkippedDark());
+}
+
+TEST(FrameSchedulerTest, WithoutSkipDarkADarkSceneRunsItsWholeTime) {
+  Rig rig;
+  std::vector<uint32_t> black(100 * 100, 0u);
+  rig.canvas.SetPixels(black.data(), 100, 100, 100);
+  rig.scheduler.SceneStarting();
+  rig.TurnEvery(kMilli / 2, 10 * kSecond + kMilli);
+  EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{10 * kSecond});
+  EXPECT_FALSE(rig.scheduler.SceneSkippedDark());
+}
+
+// Nobody can see the show: it draws a point at a wake at most, presents
+// nothing, and sleeps in the event wait a second at a time, never past the
+// tick, which comes on time and ends the scene.
+TEST(FrameSchedulerTest, UnseenItSleepsUntilTheTickDrawingNothing) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(2500 * kMilli, pace);
+    rig.host.seen = [](int64_t) { return false; };
+    rig.host.now = 1;
+    rig.scheduler.Turn();
+    EXPECT_TRUE(rig.host.presents.empty());
+    EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{2500 * kMilli});
+    EXPECT_TRUE(rig.host.time_up);
+    EXPECT_EQ(rig.canvas.PumpsLeft(), 1) << "more than a point drawn while unseen";
+    for (int64_t wait : rig.host.waits) EXPECT_LE(wait, kSecond);
+    // 1 s, 1 s, then to the tick: no shorter timer than that.
+    EXPECT_EQ(rig.host.waits.size(), 3u);
+    EXPECT_EQ(rig.host.waits.back(), 500 * kMilli - 1);
+    EXPECT_EQ(rig.stats.Unseen(), 2500 * kMilli - 1);
+
+    // The next scene, still unseen, sleeps to the next tick on the grid.
+    rig.host.time_up = false;
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.ticks.back(), 5000 * kMilli);
+    EXPECT_TRUE(rig.host.presents.empty());
+  }
+}
+
+// --skip-dark while nobody can see the show: a scene that draws nothing
+// because it is unseen is not judged dark (scenes would otherwise give way
+// every two seconds for as long as the screen is blanked); seen again, a scene
+// still dark past its two seconds gives way at once.
+TEST(FrameSchedulerTest, SkippingDarkScenesAnUnseenSceneIsNotJudged) {
+  DarkRig dark;
+  dark.rig.host.seen = [](int64_t at) { return at >= 5 * kSecond; };
+  // One turn sleeps until the show is seen again, at 5 s, and goes on.
+  dark.rig.TurnEvery(kMilli / 2, 5 * kSecond + kSecond / 60);
+  EXPECT_EQ(dark.rig.host.ticks, std::vector<int64_t>{5 * kSecond})
+      << "judged while unseen, or not at once when seen again";
+  EXPECT_TRUE(dark.rig.scheduler.SceneSkippedDark());
+}
+
+// Seen again during a sleep: the sleep ends with the event that says so, and
+// the picture is presented whole at once, the pace starting afresh.
+TEST(FrameSchedulerTest, SeenAgainItDrawsAndPresentsWithinAFrame) {
+  for (const int64_t pace : {int64_t{0}, int64_t{100'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(10 * kSecond, pace);
+    rig.host.seen = [](int64_t at) { return at >= 1500 * kMilli; };
+    rig.scheduler.Turn();
+    EXPECT_EQ(rig.host.now, 2 * kSecond) << "the fake's wait ends only at its timeout";
+    EXPECT_FALSE(rig.host.time_up);
+    EXPECT_TRUE(rig.host.ticks.empty());
+    EXPECT_EQ(rig.stats.Unseen(), 2 * kSecond);
+    EXPECT_EQ(rig.host.waits.size(), 2u);
+    EXPECT_GT(rig.canvas.PumpsLeft(), 1) << "drawing did not resume";
+    rig.TurnEvery(kMilli / 2, 2 * kSecond + kSecond / 30);
+    ASSERT_FALSE(rig.host.presents.empty()) << "no frame once seen again";
+    EXPECT_LE(rig.host.presents[0] - 2 * kSecond, kSecond / 60);
+  }
 }
 
 }  // namespace

@@ -36,12 +36,50 @@ TEST(SceneLog, LinesReadBackAsWritten) {
   EXPECT_EQ(back->generator, end.generator);
   EXPECT_EQ(back->points, 2345678);
 
+  EXPECT_FALSE(back->monitor.has_value());
+
+  // The show names its monitor last; a line with it reads back with it.
+  end.monitor = 2;
+  const std::string with_monitor = FormatSceneLogLine(end);
+  EXPECT_TRUE(with_monitor.ends_with(" points=2345678 monitor=2")) << with_monitor;
+  const auto back_with = ParseSceneLogLine(with_monitor, error);
+  ASSERT_TRUE(back_with) << error;
+  EXPECT_EQ(back_with->monitor, 2);
+  EXPECT_EQ(back_with->points, 2345678);
+
   SceneLogLine start = end;
   start.ended = false;
   const auto started = ParseSceneLogLine(FormatSceneLogLine(start), error);
   ASSERT_TRUE(started) << error;
   EXPECT_FALSE(started->ended);
   EXPECT_EQ(started->points, 0);
+}
+
+TEST(SceneLog, ADarkSceneEndedEarlySaysSoOnItsEndLineOnly) {
+  SceneLogLine end;
+  end.ended = true;
+  end.scene = 10;
+  end.name = "E5";
+  end.width = 1024;
+  end.height = 768;
+  end.points = 812;
+  end.skipped_dark = true;
+  const std::string text = FormatSceneLogLine(end);
+  EXPECT_TRUE(text.ends_with(" points=812 skipped=dark")) << text;
+  std::string error;
+  const auto back = ParseSceneLogLine(text, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(back->skipped_dark);
+  EXPECT_EQ(back->points, 812);
+
+  end.skipped_dark = false;
+  const auto timed = ParseSceneLogLine(FormatSceneLogLine(end), error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_FALSE(timed->skipped_dark);
+  // The start line never has it: nobody knows yet how the scene ends.
+  end.ended = false;
+  end.skipped_dark = true;
+  EXPECT_EQ(FormatSceneLogLine(end).find("skipped"), std::string::npos);
 }
 
 TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
@@ -58,6 +96,8 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
       {"end" + generator + " points=5", "needs scene= and generator="},
       {"end scene=1 points=5", "needs scene= and generator="},
       {"end scene=0" + generator + " points=5", "'scene=0'"},
+      {"end scene=1" + generator + " points=5 monitor=-1", "'monitor=-1'"},
+      {"end scene=1" + generator + " points=5 monitor=", "'monitor='"},
       {"end scene=1" + generator + " points=0", "'points=0'"},
       {"end scene=1 generator=1,2,3 points=5", "'generator=1,2,3'"},
       {"end scene=1 generator=1,2,3,4,5 points=5", "'generator=1,2,3,4,5'"},
@@ -66,12 +106,33 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
       {"end scene=1" + generator + " points=5 size=1920", "'size=1920'"},
       {"end scene=1" + generator + " points=5 colour=3", "'colour=3'"},
       {"end scene=1" + generator + " points", "'points'"},
+      {"end scene=1" + generator + " points=5 skipped=bright", "'skipped=bright'"},
+      {"end scene=1" + generator + " points=5 skipped", "'skipped'"},
+      {"start scene=1" + generator + " skipped=dark", "only an end line has skipped="},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseSceneLogLine(c.line, error)) << c.line;
     EXPECT_NE(error.find(c.error_has), std::string::npos) << c.line << ": " << error;
   }
+}
+
+// A log another copy of the show shares, with a line a full disk cut short
+// and the show ended: the reader skips it with a word and reads on.
+TEST(SceneLog, ALogIsReadLineByLineSkippingTheLinesThatDoNotParse) {
+  const std::string good =
+      "end scene=16 name=Hop3 size=640x480 dot=1 "
+      "generator=0000000000000001,0000000000000002,0000000000000003,0000000000000004 points=7";
+  const std::string text = good + "\n" + "end scene=16 name=Hop3 size=640x480 dot=1 gener cut\n" +
+                           "\n" + good + "\n" + "start scene=2";
+  std::vector<std::string> skipped;
+  const std::vector<common::SceneLogLine> lines = common::ParseSceneLog(text, skipped);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].points, 7);
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         "line 2 skipped: 'gener' is not a field of a scene log line",
+                         "line 3 skipped: an empty scene log line",
+                         "line 5 skipped: a scene log line needs scene= and generator="}));
 }
 
 }  // namespace

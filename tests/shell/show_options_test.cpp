@@ -195,6 +195,8 @@ const SettingLine kSettingLines[] = {
        EXPECT_EQ(s.dot, 1);
        EXPECT_FALSE(s.seed.has_value());
        EXPECT_FALSE(s.log.has_value());
+       EXPECT_FALSE(s.skip_dark);
+       EXPECT_TRUE(s.every_monitor);
      }},
     {{"--pace", "1000"}, [](ShowSettings& s) { s.pace = 1000; }},
     {{"--pace=100000000"}, [](ShowSettings& s) { s.pace = 100'000'000; }},
@@ -218,9 +220,17 @@ const SettingLine kSettingLines[] = {
     {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
     {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
     {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},
+    {{"--monitors", "primary"}, [](ShowSettings& s) { s.every_monitor = false; }},
+    {{"--monitors=all"}, [](ShowSettings& s) { s.every_monitor = true; }},
     {{"--log", "scenes.log"}, [](ShowSettings& s) { s.log = "scenes.log"; }},
     {{"--log", "-"}, [](ShowSettings& s) { s.log = "-"; }},
     {{"-log=/tmp/a b"}, [](ShowSettings& s) { s.log = "/tmp/a b"; }},
+    {{"--skip-dark"}, [](ShowSettings& s) { s.skip_dark = true; }},
+    {{"-skip-dark", "--root"},
+     [](ShowSettings& s) {
+       s.skip_dark = true;
+       s.pace = kHostWindowPace;
+     }},
     // Scenes by name in any case or by number, in the order given; a scene
     // given twice is kept twice.
     {{"--scenes", "Hop3"}, [](ShowSettings& s) { s.scenes = {16}; }},
@@ -311,6 +321,7 @@ const BadLine kBadSettingLines[] = {
      "--seed '0x10' is not a whole number from 0 to 18446744073709551615 (see --help)"},
     {{"--fps=1"}, nullptr, "--fps takes no value (see --help)"},
     {{"--fps", "--fps"}, nullptr, "--fps given twice (see --help)"},
+    {{"--skip-dark=yes"}, nullptr, "--skip-dark takes no value (see --help)"},
     {{"--pace", "5000", "--pace", "6000"}, nullptr, "--pace given twice (see --help)"},
     {{"--log="}, nullptr, "--log '' is not a file name (a path, or - for stderr) (see --help)"},
     {{"--scenes", "Hop6"},
@@ -355,7 +366,10 @@ const BadLine kBadSettingLines[] = {
      nullptr,
      "--scenes 'three ply' has 'three ply', which is no scene or family (scene names or numbers "
      "from 1 to 31, or family names, comma-separated) (see --help)"},
-    {{"-s", "5"}, nullptr, "ambiguous option '-s': -scenes, -seconds or -seed? (see --help)"},
+    {{"-s", "5"},
+     nullptr,
+     "ambiguous option '-s': -scenes, -seconds, -seed or -skip-dark? (see --help)"},
+    {{"--monitors", "both"}, nullptr, "--monitors 'both' is neither all nor primary (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
      nullptr,
@@ -438,7 +452,7 @@ TEST(ShowOptionsTest, UsageNamesEveryOptionAndVersionItsNumber) {
   const std::string usage = ShowUsage();
   for (const char* option :
        {"--help", "--version", "--root", "--window-id ID", "--window", "--pace N", "--seconds S",
-        "--scenes LIST", "--fps", "--dot N", "--seed N", "--log FILE"}) {
+        "--scenes LIST", "--fps", "--dot N", "--seed N", "--log FILE", "--skip-dark"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

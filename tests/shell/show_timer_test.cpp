@@ -41,20 +41,43 @@ TEST(ShowTimer, TicksEveryPeriodFromItsStart) {
   }
 }
 
-TEST(ShowTimer, TicksMissedWhileBusyComeAsOneAndTheGridHolds) {
+TEST(ShowTimer, ALateTickKeepsTheGrid) {
   ShowTimer timer(2 * kSecond);
   timer.Start(5);
   int64_t late = -1;
   EXPECT_FALSE(timer.TickDue(2 * kSecond + 4, late));
-  // Busy for three periods: one tick, how late the first missed one is.
-  EXPECT_TRUE(timer.TickDue(7 * kSecond + 6, late));
-  EXPECT_EQ(late, 5 * kSecond + 1);
-  EXPECT_FALSE(timer.TickDue(7 * kSecond + 6, late)) << "a tick comes once";
-  EXPECT_EQ(timer.Deadline(), 8 * kSecond + 5);
+  // Less than a period late: no tick was missed, the next is on the grid.
+  EXPECT_TRUE(timer.TickDue(3 * kSecond, late));
+  EXPECT_EQ(late, kSecond - 5);
+  EXPECT_EQ(timer.Deadline(), 4 * kSecond + 5);
   // Exactly on a deadline is a tick, and the next deadline is a period on.
-  EXPECT_TRUE(timer.TickDue(8 * kSecond + 5, late));
+  EXPECT_TRUE(timer.TickDue(4 * kSecond + 5, late));
   EXPECT_EQ(late, 0);
-  EXPECT_EQ(timer.Deadline(), 10 * kSecond + 5);
+  EXPECT_EQ(timer.Deadline(), 6 * kSecond + 5);
+}
+
+TEST(ShowTimer, TicksMissedComeAsOneAndTheGridStartsAgain) {
+  struct Case {
+    int64_t resumed;  // when the process ran again; it last asked at 1 s
+    int64_t late;
+  };
+  // Stopped across one, two or more deadlines; just a whole period late.
+  for (const Case& c :
+       {Case{4 * kSecond + 6, 2 * kSecond + 1}, Case{7 * kSecond + 6, 5 * kSecond + 1},
+        Case{4 * kSecond + 5, 2 * kSecond}, Case{61 * kSecond, 59 * kSecond - 5}}) {
+    ShowTimer timer(2 * kSecond);
+    timer.Start(5);
+    int64_t late = -1;
+    EXPECT_FALSE(timer.TickDue(kSecond, late));
+    EXPECT_TRUE(timer.TickDue(c.resumed, late)) << c.resumed;
+    EXPECT_EQ(late, c.late) << c.resumed;
+    EXPECT_FALSE(timer.TickDue(c.resumed, late)) << "a tick comes once";
+    // The next scene has a whole period, and the grid goes on from there.
+    EXPECT_EQ(timer.Deadline(), c.resumed + 2 * kSecond) << c.resumed;
+    EXPECT_FALSE(timer.TickDue(c.resumed + 2 * kSecond - 1, late));
+    EXPECT_TRUE(timer.TickDue(c.resumed + 2 * kSecond, late));
+    EXPECT_EQ(timer.Deadline(), c.resumed + 4 * kSecond) << c.resumed;
+  }
 }
 
 }  // namespace

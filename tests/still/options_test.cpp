@@ -153,7 +153,7 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
-      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed or --size?"},
+      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed, --size or --supersample?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
       {{"--scene", "1", "--trace", "--trace"}, "--trace given twice"},
@@ -223,6 +223,8 @@ TEST(StillOptions, ReplayTakesTheScenesFieldsFromTheLine) {
   const Case cases[] = {
       {{"--replay", kEndLine}, kLogged, 2345678, 1920, 1080, 2},
       {{"--replay=" + kEndLine + "\n"}, kLogged, 2345678, 1920, 1080, 2},
+      // A line of another monitor's show, which names its monitor.
+      {{"--replay", kEndLine + " monitor=1"}, kLogged, 2345678, 1920, 1080, 2},
       {{"--replay", kEndLine, "--size", "3840x2160", "--dot", "1"},
        kLogged,
        2345678,
@@ -236,6 +238,8 @@ TEST(StillOptions, ReplayTakesTheScenesFieldsFromTheLine) {
       // and the number alone says it.
       {{"--replay", "end scene=16 name=HOP3" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
       {{"--replay", "end scene=16" + small}, State{1, 2, 3, 4}, 7, 8, 6, 1},
+      // A scene that gave way as dark (--skip-dark) is drawn as far as it got.
+      {{"--replay", "end scene=16" + small + " skipped=dark"}, State{1, 2, 3, 4}, 7, 8, 6, 1},
       {{"--scene", "hop3", "--generator", kLoggedText, "--points", "2345678", "--size", "1920x1080",
         "--dot", "2"},
        kLogged,

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "still/atomic_file.h"
+#include "support/own_mounts.h"
 #include "support/still_process.h"
 
 namespace still_testing {
@@ -462,16 +463,87 @@ TEST(StillOutput, AFileSizeLimitLeavesNoTemporaryAndTheTargetAsItWas) {
   }
 }
 
-// A mount namespace of this test's own, so that what the test mounts goes
-// with it whatever happens. False with the reason when this needs root.
-bool OwnMounts(std::string& why) {
-  if (unshare(CLONE_NEWNS) == 0 &&
-      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
-    return true;
+struct OwnerAndMode {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  bool operator==(const OwnerAndMode&) const = default;
+};
+
+void PrintTo(const OwnerAndMode& o, std::ostream* out) {
+  *out << o.uid << ":" << o.gid << " mode 0" << std::oct << o.mode << std::dec;
+}
+
+OwnerAndMode OwnerAndModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+// The new picture takes the old file's place as it was: its permissions
+// (not the umask's) and, for root, its owner and group.
+TEST(StillOutput, AReplacedFileKeepsItsModeAndOwner) {
+  const bool root = geteuid() == 0;
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    ScratchDir dir;
+    const fs::path target = dir.path() / "target.png";
+    WriteText(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    // Nobody's, where this test may give it away.
+    if (root) {
+      ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    }
+    const OwnerAndMode before = OwnerAndModeOf(target);
+    const Outcome r = RunStill(dir, With(kSmallRun, {"--output", "target.png"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(target), "old");
+    EXPECT_EQ(OwnerAndModeOf(target), before);
   }
-  why = std::string("cannot have mounts of its own here (") + std::strerror(errno) +
-        "); this needs root";
-  return false;
+  if (!root) GTEST_SKIP() << "the owner was not changed: that needs root";
+}
+
+// A run whose stack overflows still has its temporary file removed: the
+// handler runs on a stack of its own.
+volatile int never = -1;  // a depth the recursion never reaches
+
+int Deeper(int depth) {
+  if (depth == never) return 0;
+  volatile char block[4096];
+  block[0] = static_cast<char>(depth);
+  return Deeper(depth + 1) + block[0];
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STILL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STILL_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(StillOutput, AStackOverflowRemovesTheTemporaryFile) {
+#ifdef STILL_TEST_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer takes SIGSEGV for itself (its handle_segv) and ends the "
+                  "process before any handler of ours runs";
+#endif
+  ScratchDir dir;
+  const fs::path target = dir.path() / "target.png";
+  WriteText(target, "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    still::AtomicFile file(target.string());
+    if (!file.Open()) _exit(2);
+    _exit(Deeper(0) == 0 ? 3 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"target.png"});
+  EXPECT_EQ(ReadFile(target), "old");
 }
 
 // A full file system, made for the test: a 16 KiB tmpfs.
@@ -480,7 +552,7 @@ TEST(StillOutput, AFullFileSystemIsNamedAsTheCause) {
   const fs::path small = dir.path() / "small";
   fs::create_directory(small);
   std::string why;
-  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  if (!testing_support::OwnMounts(why)) GTEST_SKIP() << why;
   if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   }
@@ -505,7 +577,7 @@ TEST(StillOutput, AFailedRenameIsNamedAsTheStepThatFailed) {
   WriteText(dir.path() / "target.png", "old");
   WriteText(dir.path() / "mounted", "mounted");
   std::string why;
-  if (!OwnMounts(why)) GTEST_SKIP() << why;
+  if (!testing_support::OwnMounts(why)) GTEST_SKIP() << why;
   const fs::path target = dir.path() / "target.png";
   if (mount((dir.path() / "mounted").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);

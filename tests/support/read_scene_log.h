@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,11 @@
 namespace testing_support {
 
 inline std::vector<common::SceneLogLine> ReadSceneLog(const std::filesystem::path& path) {
-  std::vector<common::SceneLogLine> lines;
   std::ifstream in(path);
-  for (std::string text; std::getline(in, text);) {
-    std::string error;
-    const auto line = common::ParseSceneLogLine(text, error);
-    EXPECT_TRUE(line) << text << ": " << error;
-    if (line) lines.push_back(*line);
-  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> skipped;
+  std::vector<common::SceneLogLine> lines = common::ParseSceneLog(text, skipped);
+  for (const std::string& word : skipped) ADD_FAILURE() << path << ": " << word;
   return lines;
 }
 

@@ -86,6 +86,12 @@ bool TwoMonitorServer::Start(std::string& error) {
          Xrandr({"--query"}, error);
 }
 
+bool TwoMonitorServer::SecondMonitor(bool on, std::string& error) {
+  if (!on) return Xrandr({"--output", "DUMMY1", "--off"}, error);
+  const std::string mode = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "_two";
+  return Xrandr({"--output", "DUMMY1", "--mode", mode, "--right-of", "DUMMY0"}, error);
+}
+
 bool TwoMonitorServer::Xrandr(const std::vector<std::string>& args, std::string& error) {
   std::vector<std::string> argv = {kXrandr};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -29,6 +29,10 @@ class TwoMonitorServer {
   const std::string& DisplayName() const { return display_name_; }
   Display* Connection() const { return display_; }
 
+  // Switches the second monitor off, or on again right of the first; false
+  // (and `error`) when xrandr fails.
+  bool SecondMonitor(bool on, std::string& error);
+
  private:
   bool Xrandr(const std::vector<std::string>& args, std::string& error);
 

@@ -92,7 +92,11 @@ class WaylandShowTest : public ::testing::Test {
     ASSERT_TRUE(
         WaitUntil([&] { return WindowIsThere() || !process_->Running(); }, milliseconds(2000)) &&
         process_->Running())
-        << "no window of the show within 2 s; stderr: " << process_->Stderr();
+        << "no window of the show within 2 s; "
+        << (process_->Running()
+                ? std::string("still running")
+                : "it ended: " + DescribeWaitStatus(*process_->WaitForExit(milliseconds(0))))
+        << "; stderr: " << process_->Stderr();
     ASSERT_TRUE(WaitUntil(
         [&] {
           return session_->Swaymsg(
@@ -292,6 +296,43 @@ TEST_F(WaylandShowTest, StartsWhileTheSeatHasNoKeymap) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   ASSERT_NO_FATAL_FAILURE(Tap(kKeyEscape));
   ExpectEndsWithStatusZero(milliseconds(1000), "Escape");
+}
+
+// Two outputs: the show on the first, the second covered black, so that the
+// desktop's background shows on neither.
+TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
+  if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+  SwaySession session;
+  std::string error;
+  ASSERT_TRUE(session.Start(error, {.count = 2})) << error;
+  const std::string show = session.Install(ATTRACTOR_SHOW);
+  ChildProcess process;
+  ASSERT_TRUE(process.Start(session.Command({show}), {}, {}, error)) << error;
+  const auto covered = [&](const char* output) {
+    Screenshot shot;
+    std::string shot_error;
+    if (!session.TakeScreenshot(shot, shot_error, output)) return false;
+    std::string stray;
+    return shot.CountOf(kBackground) == 0 && shot.OnlyShowColours(stray);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-1"); }, milliseconds(3000)))
+      << "the background shows on the first output";
+  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-2"); }, milliseconds(3000)))
+      << "the background shows on the second output";
+  // The focus is the show's, on the first output's workspace, not the
+  // cover's.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return session.Swaymsg(
+            {"[pid=" + std::to_string(process.Pid()) + " workspace=1 con_id=__focused__] nop"});
+      },
+      milliseconds(2000)))
+      << "the show's window on the first output does not hold the focus";
+  EXPECT_TRUE(process.Running()) << process.Stderr();
+  process.Signal(SIGTERM);
+  const std::optional<int> status = process.WaitForExit(milliseconds(2000));
+  ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the show";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(*status);
 }
 
 }  // namespace

@@ -21,7 +21,25 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, Pre
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
       owns_window_(target.OwnsWindow()),
-      pixels_(windows.show, std::move(present)) {}
+      full_screen_(target.FullScreen()),
+      pixels_(windows.show, std::move(present)) {
+  visibility_.Watch(window_, !owns_window_);
+  if (full_screen_) monitors_.Watch(window_);
+}
+
+namespace {
+
+// The monitors as SDL has them.
+std::vector<SDL_Rect> SdlDisplays() {
+  std::vector<SDL_Rect> displays;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) displays.push_back(bounds);
+  }
+  return displays;
+}
+
+}  // namespace
 
 // Frames a second at the display's rate, where the display says.
 int SdlBackend::RefreshHz() {
@@ -95,7 +113,18 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
       if (covers_.Covers(event.button.windowID))
         sink.Deliver({.kind = ShowEventKind::kCoverClicked});
       break;
+    case SDL_DISPLAYEVENT:
+      // A monitor that comes gets a cover; one that goes takes its cover.
+      if (full_screen_ && (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
+                           event.display.event == SDL_DISPLAYEVENT_DISCONNECTED)) {
+        covers_changed_ = covers_.FollowMonitors(window_, SdlDisplays()) || covers_changed_;
+      }
+      break;
     case SDL_SYSWMEVENT:
+      visibility_.Note(event.syswm.msg);
+      if (full_screen_ && monitors_.Changed(event.syswm.msg)) {
+        covers_changed_ = covers_.FollowMonitors(window_, monitors_.List()) || covers_changed_;
+      }
       if (HostWindowDestroyed(event.syswm.msg, window_)) {
         sink.Deliver({.kind = ShowEventKind::kWindowGone});
       }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
@@ -11,6 +12,8 @@
 #include "sdl_window_pixels.h"
 #include "shell/show/show_target.h"
 #include "shell/show/window_backend.h"
+#include "shell/x11/x11_monitors.h"
+#include "shell/x11/x11_visibility.h"
 
 namespace shell {
 
@@ -36,6 +39,12 @@ class SdlBackend final : public WindowBackend {
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
   void AwaitEvent(int millis, ShowEventSink& sink) override;
+  std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
+    return covers_.ArgumentsForCopies();
+  }
+  void CoverDrawnByCopy(size_t index, bool drawn) override { covers_.DrawnByCopy(index, drawn); }
+  bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
+  bool Seen(int64_t now) override { return visibility_.Seen(now); }
   void Withdraw() override;
 
  private:
@@ -46,8 +55,12 @@ class SdlBackend final : public WindowBackend {
   Uint32 window_id_;
   CoverWindows covers_;
   bool owns_window_;
+  bool full_screen_;
+  bool covers_changed_ = false;
   WindowPixels pixels_;
   attractors::WindowCanvas* canvas_ = nullptr;
+  X11Visibility visibility_;
+  X11Monitors monitors_;
 };
 
 // Starts SDL's video, makes the target's windows and finds their present

@@ -1,6 +1,7 @@
 #include "sdl_present_path.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace shell {
 
@@ -102,10 +103,19 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
                        std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string on = std::string(" on the ") + (driver != nullptr ? driver : "?") + " display";
+  // An 8-bit window would need colours allocated from its colour map (or,
+  // in 8-bit true colour, has no room for the palette's): the show draws only
+  // in true colour of 15 bits or more.
+  if (int depth = 0; X11WindowLacksTrueColour(window, depth)) {
+    error = "attractor-show: the window" + on + " has " + std::to_string(depth) +
+            "-bit pixels: the show draws only on true-colour windows of 15 bits or more";
+    return false;
+  }
   path.texture.reset();
   const char* chosen = UserFramebufferChoice();
   if (chosen == nullptr || std::string(chosen) == "0") {
-    // Without shared memory (a remote display) SDL's window surface serves.
+    // Without shared memory (a remote display) or at another depth, SDL's
+    // window surface serves.
     std::string why;
     path.shm = X11ShmImage::Open(window, why);
     if (path.shm != nullptr) return true;
@@ -117,8 +127,12 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
     return false;
   }
   if (!renderer_allowed) {
-    error = "attractor-show: no window surface in the window given" + on + ": " +
-            SdlErrorOr("SDL offers none");
+    const std::string sdl_says = SdlErrorOr("SDL offers none");
+    std::string why;
+    path.x_image = XImagePresenter::Create(window, why);
+    if (path.x_image != nullptr) return true;
+    error = "attractor-show: no window surface in the window given" + on + ": " + sdl_says +
+            "; nor an X image: " + why;
     return false;
   }
   std::string why;

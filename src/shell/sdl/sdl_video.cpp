@@ -135,7 +135,14 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
   }
   SDL_Quit();
   const bool named_driver = user_chose && candidates.size() == 1;
-  if (named_driver && !Is(candidates[0], "x11") && !Is(candidates[0], "wayland")) {
+  if (target.VideoDriver() != nullptr && Is(target.VideoDriver(), "x11") && x11_tried) {
+    // Another program's window: the display was open a moment ago, for the
+    // early clear of that window, so what failed is SDL's own connection.
+    const char* display = Variable("DISPLAY");
+    error = std::string("attractor-show: SDL's X11 video cannot use the display ") +
+            (display != nullptr ? display : "") + ": " +
+            (failure.empty() ? "it did not say why" : failure);
+  } else if (named_driver && !Is(candidates[0], "x11") && !Is(candidates[0], "wayland")) {
     error = "attractor-show: cannot start the video driver '" + candidates[0] + "': " + failure;
   } else {
     error = NoDisplay(x11_tried, wayland_failure);

@@ -12,9 +12,10 @@
 // linker binds SDL's calls to the executable's definitions first; they pass
 // every call on to libxkbcommon unchanged, except one without a state or a
 // keymap, which they answer as for an empty keymap: no state changed, no
-// keys to visit. These two are the calls SDL makes on that focus and those
-// modifiers. The keyboard works again as soon as the compositor sends a
-// keymap, with the next key.
+// keys to visit, no symbols, no repeat. These are the calls SDL makes on
+// that focus and those modifiers, and on a key held as the focus comes or
+// pressed before the keymap. The keyboard works again as soon as the
+// compositor sends a keymap, with the next key.
 
 #include <dlfcn.h>
 #include <xkbcommon/xkbcommon.h>
@@ -47,6 +48,22 @@ void xkb_keymap_key_for_each(struct xkb_keymap* keymap, xkb_keymap_key_iter_t it
   static const auto real = Next<decltype(&xkb_keymap_key_for_each)>("xkb_keymap_key_for_each");
   if (keymap == nullptr || real == nullptr) return;
   real(keymap, iter, data);
+}
+
+int xkb_state_key_get_syms(struct xkb_state* state, xkb_keycode_t key,
+                           const xkb_keysym_t** syms_out) {
+  static const auto real = Next<decltype(&xkb_state_key_get_syms)>("xkb_state_key_get_syms");
+  if (state == nullptr || real == nullptr) {
+    if (syms_out != nullptr) *syms_out = nullptr;
+    return 0;
+  }
+  return real(state, key, syms_out);
+}
+
+int xkb_keymap_key_repeats(struct xkb_keymap* keymap, xkb_keycode_t key) {
+  static const auto real = Next<decltype(&xkb_keymap_key_repeats)>("xkb_keymap_key_repeats");
+  if (keymap == nullptr || real == nullptr) return 0;
+  return real(keymap, key);
 }
 
 }  // extern "C"

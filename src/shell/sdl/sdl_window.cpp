@@ -26,11 +26,18 @@ constexpr const char* kTitle = "attractor-show";
 // before they are mapped, which it honours as it maps them: SDL's own full
 // screen would ask again once they are mapped and then wait 100 ms for an
 // answer that a desktop without a window manager never gives.
-bool CreateFullScreen(ShowWindows& windows, std::string& error) {
+bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-  const Uint32 kFlags =
-      (x11 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+Uint32 FullScreenFlags() {
+  return (OnX11() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+}
+
+bool CreateFullScreen(ShowWindows& windows, std::string& error) {
+  const bool x11 = OnX11();
+  const Uint32 kFlags = FullScreenFlags();
   SDL_Rect desktop = {0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
   windows.show = SDL_CreateWindow(kTitle, desktop.x, desktop.y, desktop.w, desktop.h, kFlags);
@@ -44,13 +51,7 @@ bool CreateFullScreen(ShowWindows& windows, std::string& error) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
     // A cover that cannot be made leaves that monitor as it is; the show
     // itself goes on.
-    SDL_Window* cover = SDL_CreateWindow(kTitle, bounds.x, bounds.y, bounds.w, bounds.h,
-                                         kFlags | SDL_WINDOW_SKIP_TASKBAR);
-    if (cover == nullptr) continue;
-    SetShowIcon(cover);
-    if (x11) AskFullScreenOnMap(cover);
-    AskNoFocusOnMap(cover);
-    windows.covers.push_back(cover);
+    if (SDL_Window* cover = CreateCover(bounds); cover != nullptr) windows.covers.push_back(cover);
   }
   return true;
 }
@@ -101,7 +102,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   if (!target.OwnsWindow() && (host = ClearHostWindowEarly(target.HostWindow(), error)) == 0) {
     return false;
   }
-  if (!StartVideo(target, error)) return false;
+  const bool started = StartVideo(target, error);
+  CloseEarlyConnection();
+  if (!started) return false;
 
   if (!target.OwnsWindow()) return TakeHostWindow(host, windows, error);
   const bool made =
@@ -116,11 +119,22 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   return true;
 }
 
-void PaintBlack(SDL_Window* window) {
+SDL_Window* CreateCover(const SDL_Rect& bounds) {
+  SDL_Window* cover = SDL_CreateWindow(kTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+                                       FullScreenFlags() | SDL_WINDOW_SKIP_TASKBAR);
+  if (cover == nullptr) return nullptr;
+  SetShowIcon(cover);
+  if (OnX11()) AskFullScreenOnMap(cover);
+  AskNoFocusOnMap(cover);
+  return cover;
+}
+
+bool PaintBlack(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return;
+  if (surface == nullptr) return false;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   SDL_UpdateWindowSurface(window);
+  return true;
 }
 
 void WithdrawShowWindow(SDL_Window* window) {

@@ -25,8 +25,14 @@ struct ShowWindows {
 // user sees.
 bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::string& error);
 
-// Fills a window with black and shows that at once.
-void PaintBlack(SDL_Window* window);
+// A hidden black cover for the monitor at `bounds`, which takes no focus;
+// null when it cannot be made.
+SDL_Window* CreateCover(const SDL_Rect& bounds);
+
+// Fills a window with black through its surface and shows that at once;
+// false when the window has no surface (SDL's Wayland driver without a
+// framebuffer renderer).
+bool PaintBlack(SDL_Window* window);
 
 // Takes the window off the screen at once, ahead of SDL's own teardown: SDL
 // leaves full screen first, and on X11 that waits up to 100 ms for a window

@@ -28,6 +28,8 @@ bool WindowPixels::WindowSize(int& width, int& height) {
   } else if (path_.texture != nullptr) {
     if (!path_.texture->PixelSize(width, height))
       SDL_GetWindowSizeInPixels(window_, &width, &height);
+  } else if (path_.x_image != nullptr) {
+    path_.x_image->PixelSize(width, height);
   } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
     width = surface->w;
     height = surface->h;
@@ -37,7 +39,54 @@ bool WindowPixels::WindowSize(int& width, int& height) {
   return width > 0 && height > 0;
 }
 
+void WindowPixels::KeepPicture(const attractors::WindowCanvas& canvas) {
+  const attractors::SurfaceUnits& units = canvas.Units();
+  const uint32_t* pixels = canvas.Pixels();
+  if (pixels == nullptr || !kept_.empty()) return;
+  kept_width_ = units.WidthPixels();
+  kept_height_ = units.HeightPixels();
+  kept_.resize(static_cast<size_t>(kept_width_) * kept_height_);
+  for (int row = 0; row < kept_height_; ++row) {
+    const uint32_t* first = pixels + row * canvas.Pitch();
+    std::copy(first, first + kept_width_,
+              kept_.begin() + static_cast<ptrdiff_t>(row) * kept_width_);
+  }
+}
+
+void WindowPixels::KeepPictureIfResized(const attractors::WindowCanvas& canvas) {
+  if (direct_ == nullptr) return;  // the show's own pixels outlive the size
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  if (width != canvas.Units().WidthPixels() || height != canvas.Units().HeightPixels())
+    KeepPicture(canvas);
+}
+
+// A point lands at u*k*rows/11520 + columns/2 across and w*k*rows/11520 +
+// rows/dy down: both grow with the height, the first about the middle
+// column. Each point drawn so far goes where it would land now.
+void WindowPixels::DrawKeptPicture(attractors::WindowCanvas& canvas) {
+  if (kept_.empty()) return;
+  const attractors::SurfaceUnits& units = canvas.Units();
+  const int width = units.WidthPixels();
+  const int height = units.HeightPixels();
+  const double new_per_old = static_cast<double>(height) / kept_height_;
+  uint32_t* pixels = canvas.Pixels();
+  for (int row = 0; row < kept_height_; ++row) {
+    const int to_row = static_cast<int>((row + 0.5) * new_per_old);
+    if (to_row >= height) break;
+    const uint32_t* from = kept_.data() + static_cast<size_t>(row) * kept_width_;
+    for (int column = 0; column < kept_width_; ++column) {
+      if (from[column] == 0) continue;
+      const double x = (column + 0.5 - kept_width_ / 2.0) * new_per_old + width / 2.0;
+      if (x >= 0 && x < width) pixels[to_row * canvas.Pitch() + static_cast<int>(x)] = from[column];
+    }
+  }
+  std::vector<uint32_t>().swap(kept_);
+}
+
 bool WindowPixels::Current(const attractors::WindowCanvas& canvas) {
+  KeepPictureIfResized(canvas);
   int width = 0;
   int height = 0;
   if (!WindowSize(width, height)) return true;  // nothing better to bind to
@@ -50,26 +99,35 @@ bool WindowPixels::Current(const attractors::WindowCanvas& canvas) {
 }
 
 bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
+  // The old pixels are still there: a new window surface has not been
+  // asked for since the window's size changed.
+  KeepPictureIfResized(canvas);
+  if (direct_ == nullptr && !own_.empty()) KeepPicture(canvas);
   int width = 0;
   int height = 0;
   // Without a size the canvas still gets pixels of its own to plot into.
   const bool sized = WindowSize(width, height);
   direct_ = nullptr;
-  if (sized && path_.shm != nullptr && !path_.shm->Resize(width, height)) {
+  if (sized && path_.shm != nullptr) {
+    // A new size makes a new image: the picture so far is kept first.
+    const bool resized = width != path_.shm->Width() || height != path_.shm->Height();
+    if (resized && canvas.Pixels() != nullptr && canvas.Pixels() == path_.shm->Pixels())
+      KeepPicture(canvas);
     // No shared memory of the new size: SDL's window surface from now on.
-    path_.shm.reset();
+    if (!path_.shm->Resize(width, height)) path_.shm.reset();
   }
   if (path_.shm != nullptr) {
     std::vector<uint32_t>().swap(own_);
     canvas.SetPixels(path_.shm->Pixels(), path_.shm->Pitch(), path_.shm->Width(),
                      path_.shm->Height());
     Clear(canvas);
+    DrawKeptPicture(canvas);
     return sized;
   }
   if (!sized) {
     width = 1;
     height = 1;
-  } else if (path_.texture == nullptr) {
+  } else if (path_.texture == nullptr && path_.x_image == nullptr) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (PlotsStraightInto(surface)) {
       direct_ = surface;
@@ -87,6 +145,7 @@ bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
     canvas.SetPixels(own_.data(), width, width, height);
   }
   Clear(canvas);
+  DrawKeptPicture(canvas);
   return sized;
 }
 
@@ -125,6 +184,10 @@ bool WindowPixels::Present(attractors::WindowCanvas& canvas) {
   const int height = canvas.Units().HeightPixels();
   if (path_.texture != nullptr) {
     path_.texture->Present(own_.data(), width, height, rects_);
+    return true;
+  }
+  if (path_.x_image != nullptr) {
+    path_.x_image->Present(own_.data(), width, rects_);
     return true;
   }
   if (direct_ == nullptr) {

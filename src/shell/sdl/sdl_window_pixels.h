@@ -23,8 +23,11 @@ class WindowPixels {
   WindowPixels(const WindowPixels&) = delete;
   WindowPixels& operator=(const WindowPixels&) = delete;
 
-  // Points the canvas at the window's pixels at the window's present size,
-  // all black. False when the window has no size to give (the canvas then
+  // Points the canvas at the window's pixels at the window's present size.
+  // The picture drawn so far is kept, scaled to the new height about the
+  // middle column, where the running scene's next points land: a scene
+  // whose orbit no longer reaches the surface would otherwise stay black.
+  // False when the window has no size to give (the canvas then
   // plots into a single pixel of its own).
   bool Bind(attractors::WindowCanvas& canvas);
   // True while the canvas still holds the window's pixels at the window's
@@ -47,6 +50,11 @@ class WindowPixels {
 
  private:
   bool WindowSize(int& width, int& height);
+  // Copies the canvas's picture aside when the window's size has changed,
+  // before SDL is asked for the new window surface (which frees the old).
+  void KeepPictureIfResized(const attractors::WindowCanvas& canvas);
+  void KeepPicture(const attractors::WindowCanvas& canvas);
+  void DrawKeptPicture(attractors::WindowCanvas& canvas);
   // The changed tiles as rectangles (ChangedRects); the marks are cleared.
   void TakeChangedRects(attractors::WindowCanvas& canvas);
 
@@ -56,6 +64,10 @@ class WindowPixels {
   SDL_Surface* direct_ = nullptr;
   // The show's own pixels otherwise: 0x00RRGGBB, row by row.
   std::vector<uint32_t> own_;
+  // The picture of the last size, until the canvas is bound anew.
+  std::vector<uint32_t> kept_;
+  int kept_width_ = 0;
+  int kept_height_ = 0;
   ChangedRects changed_;
   std::vector<SDL_Rect> rects_;
 };

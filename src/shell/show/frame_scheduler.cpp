@@ -25,6 +25,7 @@ FrameScheduler::FrameScheduler(ScheduleHost& host, attractors::WindowCanvas& can
       canvas_(canvas),
       stats_(stats),
       timer_(timer_period),
+      pace_(pace),
       pacer_(pace, refresh_hz),
       frame_period_(1'000'000'000 / refresh_hz) {}
 
@@ -49,6 +50,10 @@ bool FrameScheduler::Service(int64_t now) {
   host_.ServiceSignals();
   if (int64_t late = 0; timer_.TickDue(now, late)) {
     stats_.AddTickLateness(late);
+    host_.Tick();
+  } else if (!asleep_unseen_ && dark_.LookDue(now) && !host_.TimeUp() && dark_.GivesWay(canvas_)) {
+    // Only the tick comes early; the next scene draws as it would have.
+    timer_.Restart(now);
     host_.Tick();
   }
   if (now >= next_poll_) {

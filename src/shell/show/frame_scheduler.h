@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "attractors/canvas.h"
+#include "dark_scene_watch.h"
 #include "pacer.h"
 #include "show_stats.h"
 #include "show_timer.h"
@@ -29,6 +30,8 @@ class ScheduleHost {
   // Sleeps until a window event or a signal arrives or `nanos` have passed,
   // and hands the events that arrived to the show window.
   virtual void Wait(int64_t nanos) = 0;
+  // False while nobody can see the show.
+  virtual bool Seen(int64_t /*now*/) { return true; }
 };
 
 // The show's time: when the pump polls the window system, presents a frame,
@@ -42,8 +45,15 @@ class FrameScheduler final : private PaceHost {
   FrameScheduler(ScheduleHost& host, attractors::WindowCanvas& canvas, ShowStats& stats,
                  int64_t timer_period, int64_t pace, int refresh_hz);
 
+  // --skip-dark: a scene still dark two seconds after it began ends then,
+  // and the timer's grid restarts there.
+  void SkipDarkScenes() { dark_.TurnOn(pace_); }
   // The timer starts counting, the first frame begins, the statistics start.
   void Start();
+  // A scene begins now.
+  void SceneStarting() { dark_.SceneStarting(host_.Now()); }
+  // The running (or last) scene was ended early as dark.
+  bool SceneSkippedDark() const { return dark_.Skipped(); }
   // The pump's turn: handles what has arrived, presents on schedule, and
   // paced, waits for the next frame; then sets the canvas's next countdown.
   void Turn();
@@ -64,13 +74,23 @@ class FrameScheduler final : private PaceHost {
   void PresentMeasured();
   // A present now would hold up the timer's tick.
   bool HoldsUpTick(int64_t now) const;
+  // While nobody can see the show: sleeps in the event wait, handling what
+  // arrives and the timer's ticks. True when it can be seen again, false
+  // when the running scene's time came up first.
+  bool SleepWhileUnseen();
 
   ScheduleHost& host_;
   attractors::WindowCanvas& canvas_;
   ShowStats& stats_;
   int32_t pumps_in_batch_ = 1;  // the countdown's start, for the stats
   ShowTimer timer_;
+  int64_t pace_;
   Pacer pacer_;
+  DarkSceneWatch dark_;
+  // Asleep while nobody can see the show: a scene is not judged dark then,
+  // since it draws nothing; once seen again, it is (at once, if its look is
+  // overdue).
+  bool asleep_unseen_ = false;
   int64_t next_poll_ = 0;
   int64_t next_present_ = 0;
   int64_t last_present_end_ = 0;

@@ -26,6 +26,9 @@ class SceneLog {
   // for.
   bool Open(const std::string& path, std::string& error);
   bool Logging() const { return fd_ >= 0; }
+  // The monitor whose show this is, named on every line (0, the primary's,
+  // unless told).
+  void SetMonitor(int monitor) { monitor_ = monitor; }
 
   // The scene of that number and name begins, the show's generator at
   // `generator` (its next draw is the scene's first), `pumps` pumps into the
@@ -33,13 +36,14 @@ class SceneLog {
   void SceneStarting(int16_t number, std::string_view name,
                      const std::array<uint64_t, 4>& generator, int width, int height, int dot,
                      int64_t pumps);
-  // The running scene has ended, `pumps` pumps into the show; nothing when
-  // no scene is running.
-  void SceneEnded(int width, int height, int dot, int64_t pumps);
+  // The running scene has ended, `pumps` pumps into the show (early, as
+  // dark, when `skipped_dark`); nothing when no scene is running.
+  void SceneEnded(int width, int height, int dot, int64_t pumps, bool skipped_dark = false);
 
  private:
-  // A write that fails ends the log, said once on standard error; the show
-  // goes on.
+  // A write that fails is said once on standard error, until one succeeds
+  // again; the show goes on, and so does the log with the next line. A
+  // line never stays cut in the file.
   void Write(const common::SceneLogLine& line);
   void Stop();
 
@@ -47,8 +51,10 @@ class SceneLog {
   bool owned_ = false;
   std::string name_;
   bool running_ = false;
+  bool failing_ = false;
   common::SceneLogLine scene_;
   int64_t started_at_ = 0;  // pumps
+  int monitor_ = 0;
 };
 
 }  // namespace shell

@@ -7,8 +7,8 @@
 #include "attractors/canvas.h"
 #include "attractors/scene_table.h"
 #include "common/option_table.h"
-#include "show_target.h"
 #include "common/text_fields.h"
+#include "show_target.h"
 
 #ifndef ATTRACTOR_SHOW_VERSION
 #define ATTRACTOR_SHOW_VERSION "1.0.0"
@@ -171,6 +171,21 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.options.settings.seed = seed;
        return std::string();
      }},
+    {"skip-dark", "",
+     "a scene that has lit under 0.5 % of the screen two seconds in\n"
+     "gives way to the next at once",
+     [](std::string_view, Given& g) {
+       g.options.settings.skip_dark = true;
+       return std::string();
+     }},
+    {"monitors", "WHICH",
+     "all: a show of its own on every monitor (the default); primary:\n"
+     "the show on the primary monitor, the others kept black",
+     [](std::string_view value, Given& g) {
+       if (value != "all" && value != "primary") return std::string("is neither all nor primary");
+       g.options.settings.every_monitor = value == "all";
+       return std::string();
+     }},
     {"log", "FILE", "a line in FILE as each scene starts and ends (- for stderr)",
      [](std::string_view value, Given& g) {
        if (value.empty()) return std::string("is not a file name (a path, or - for stderr)");
@@ -245,8 +260,10 @@ std::string ShowUsage() {
   return "Usage: attractor-show [--window | --root | --window-id ID] [OPTION...]\n"
          "\n"
          "Strange attractors drawn one point at a time on black, a new one every\n"
-         "10 seconds. With no options the show covers every monitor until Escape,\n"
-         "a switch to another window, or a close.\n"
+         "10 seconds. With no options the show covers every monitor, each with a\n"
+         "show of its own (on X11; elsewhere the other monitors are kept black),\n"
+         "until Escape, a switch to another window, a click on another monitor, or\n"
+         "a close.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"
@@ -265,12 +282,23 @@ std::string ShowUsage() {
          "otherwise: a saver in a host's window should not take a whole core, and\n"
          "unpaced, the dense attractors are noise long before their 10 seconds end.\n"
          "\n"
+         "Each other monitor's show is a copy of attractor-show drawing in that\n"
+         "monitor's window, with the same options, scenes and timer of its own,\n"
+         "ended with the show.\n"
+         "\n"
          "A scene listed twice in --scenes is chosen twice as often. With --seed the\n"
          "first scene is the same every time (the later ones depend on how far each\n"
-         "scene got).\n"
+         "scene got); monitor N (the primary is 0) is seeded with N more.\n"
          "--log adds to the end of FILE, one line as each scene starts and one as\n"
-         "it ends; attractor-still turns an end line back into the scene's\n"
-         "picture at any size (see its --help).\n";
+         "it ends, ending in monitor=N; attractor-still turns an end line back into\n"
+         "the scene's picture at any size (see its --help).\n"
+         "\n"
+         "Some scenes' orbits diverge for some draws and leave the screen black\n"
+         "until the scene's time is up. With --skip-dark such a scene ends two\n"
+         "seconds in, and the next one has its whole time (paced so slowly that\n"
+         "no scene could light 0.5 % of the screen by then, a scene needs 0.5 %\n"
+         "of what its points could have lit). The log's end line then says\n"
+         "skipped=dark.\n";
 }
 
 std::string ShowVersion() { return std::string("attractor-show ") + ATTRACTOR_SHOW_VERSION + "\n"; }

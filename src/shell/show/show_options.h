@@ -37,6 +37,10 @@ struct ShowSettings {
   int dot = 1;                     // each point a dot x dot block of pixels
   std::optional<uint64_t> seed;    // the generator's seed; otherwise the clock's
   std::optional<std::string> log;  // the scene log's path; "-" for stderr
+  bool skip_dark = false;          // a scene still dark after two seconds gives way
+  // Full screen: a show of its own on every other monitor too (a copy of the
+  // program in each one's cover); otherwise those are kept black.
+  bool every_monitor = true;
 
   bool operator==(const ShowSettings&) const = default;
 };

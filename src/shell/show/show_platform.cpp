@@ -22,6 +22,7 @@ constexpr int kFocusEventWaitMillis = 5;
 ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
                            const ShowSettings& settings)
     : backend_(backend),
+      settings_(settings),
       random_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
       dispatcher_(target),
@@ -29,6 +30,7 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
                  backend.RefreshHz()) {
   canvas_.SetDot(settings.dot);
   if (settings.fps) overlay_.emplace();
+  if (settings.skip_dark) scheduler_.SkipDarkScenes();
   stats_.SetPresentPath(backend_.PresentPathName());
   backend_.Attach(canvas_);
 }
@@ -42,6 +44,8 @@ void ShowPlatform::ShowAndAwaitFocus() {
   // SDL and the window system may touch the floating-point flags.
   attractors::KeptFaultFlags kept;
   backend_.Show();
+  // The other monitors' shows start with this one, never waited for.
+  if (others_) others_->Follow(backend_);
   backend_.AdoptWindowSize();
   Present();
   bool asked = false;
@@ -82,6 +86,10 @@ void ShowPlatform::ServiceSignals() {
 void ShowPlatform::PollEvents() {
   backend_.Poll(dispatcher_);
   backend_.CheckErrors(dispatcher_);
+  if (others_) {
+    others_->TakeEnded(backend_);
+    if (backend_.TakeCoversChanged()) others_->Follow(backend_);
+  }
 }
 
 bool ShowPlatform::Present() {
@@ -100,6 +108,7 @@ bool ShowPlatform::Present() {
 
 void ShowPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), scheduler_.PumpsSoFar());
+  scheduler_.SceneStarting();
   if (overlay_) overlay_->SceneStarting(name);
   // screne has drawn the scene's number: the generator's next draw is the
   // procedure's first.
@@ -115,7 +124,7 @@ void ShowPlatform::SceneEnded() {
   if (log_ != nullptr) {
     const attractors::SurfaceUnits& units = canvas_.Units();
     log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(),
-                     scheduler_.PumpsSoFar());
+                     scheduler_.PumpsSoFar(), scheduler_.SceneSkippedDark());
   }
 }
 
@@ -123,6 +132,8 @@ void ShowPlatform::UnloadAndExit() {
   SceneEnded();
   scheduler_.CountLastPumps();
   stats_.PrintIfAsked(MonotonicNanos());
+  // The other monitors' shows end before their covers go.
+  if (others_) others_->EndAll();
   backend_.Withdraw();
   std::fflush(nullptr);
   std::_Exit(0);

@@ -9,6 +9,7 @@
 #include "fps_overlay.h"
 #include "frame_scheduler.h"
 #include "frm1.h"
+#include "monitor_shows.h"
 #include "monotonic_clock.h"
 #include "scene_log_writer.h"
 #include "show_options.h"
@@ -47,6 +48,10 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   // never restarted.
   void StartTimer() { scheduler_.Start(); }
 
+  // Before the show is shown: each other monitor's cover gets a show of its
+  // own, a copy of `program` with the show's settings, as the show appears.
+  void ShowOnOtherMonitors(std::string program) { others_.emplace(std::move(program), settings_); }
+
   // Shows the window and runs its events until the focus arrives. A bare X
   // server has no window manager to hand out the focus, so the show asks for
   // it itself and, failing that, starts anyway.
@@ -76,8 +81,10 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   bool TimeUp() override { return frm_->State().TimeUp == 1; }
   bool Present() override;
   void Wait(int64_t nanos) override { backend_.Wait(nanos, dispatcher_); }
+  bool Seen(int64_t now) override { return backend_.Seen(now); }
 
   WindowBackend& backend_;
+  const ShowSettings& settings_;
   ShowFrm1* frm_ = nullptr;
   SceneLog* log_ = nullptr;
   ShowRandom random_;
@@ -86,6 +93,7 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   EventDispatcher<ShowFrm1> dispatcher_;
   FrameScheduler scheduler_;
   std::optional<FpsOverlay> overlay_;
+  std::optional<MonitorShows> others_;
 };
 
 }  // namespace shell

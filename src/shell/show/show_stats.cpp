@@ -57,7 +57,7 @@ void ShowStats::PrintIfAsked(int64_t now) const {
       "attractor-show: %lld points in %.2f s (%.1f M points/s); %lld frames presented, "
       "%.0f us mean, %.0f us longest; %lld polls, %.1f us mean, %.0f us longest; %lld "
       "ticks, %.1f us late at most; frames through the %s; first scene %.0f ms after start; "
-      "%.2f s of CPU time (%.1f%% of a core)\n",
+      "%.2f s of CPU time (%.1f%% of a core); %.1f s asleep unseen\n",
       static_cast<long long>(pumps_), seconds,
       seconds > 0 ? static_cast<double>(pumps_) / seconds * 1e-6 : 0.0,
       static_cast<long long>(presents_.count), mean_us(presents_),
@@ -65,7 +65,7 @@ void ShowStats::PrintIfAsked(int64_t now) const {
       mean_us(polls_), static_cast<double>(polls_.longest) * 1e-3,
       static_cast<long long>(ticks_.count), static_cast<double>(ticks_.longest) * 1e-3,
       present_path_, first_scene_ < 0 ? 0.0 : static_cast<double>(first_scene_) * 1e-6, cpu,
-      seconds > 0 ? cpu / seconds * 100 : 0.0);
+      seconds > 0 ? cpu / seconds * 100 : 0.0, static_cast<double>(unseen_) * 1e-9);
 }
 
 }  // namespace shell

@@ -28,6 +28,9 @@ class ShowStats {
   void AddPoll(int64_t nanos) { polls_.Add(nanos); }
   // How long after its deadline a timer tick reached the window.
   void AddTickLateness(int64_t nanos) { ticks_.Add(nanos); }
+  // The show slept that long because nobody could see it.
+  void AddUnseen(int64_t nanos) { unseen_ += nanos; }
+  int64_t Unseen() const { return unseen_; }
   void PrintIfAsked(int64_t now) const;
 
  private:
@@ -59,6 +62,7 @@ class ShowStats {
   Spans presents_;
   Spans polls_;
   Spans ticks_;
+  int64_t unseen_ = 0;
 };
 
 }  // namespace shell

@@ -4,22 +4,29 @@
 
 namespace shell {
 
-// Timer1: a tick every period from the moment it starts, never restarted. The
-// pump asks it at every turn whether a tick is due.
+// Timer1: a tick every period from the moment it starts. The pump asks it at
+// every turn whether a tick is due. The show asks every few microseconds, so
+// a whole period without asking means the process could not run (stopped,
+// suspended with the machine): the ticks missed then come as one, and the
+// grid starts again from that moment, so the next scene has a whole period
+// instead of what is left of one. A tick that comes early (a dark scene
+// given up with --skip-dark) restarts the grid too.
 class ShowTimer {
  public:
   explicit ShowTimer(int64_t period) : period_(period > 0 ? period : 1) {}
 
   void Start(int64_t now) { deadline_ = now + period_; }
+  // A tick came at `now` off the grid: the grid restarts there, so the next
+  // scene has a whole period.
+  void Restart(int64_t now) { Start(now); }
   int64_t Deadline() const { return deadline_; }
 
-  // True once when a tick is due at `now`, with how late it comes. Ticks
-  // missed while the show was busy come as one, as a window timer's do; the
-  // deadlines stay on the grid of periods from Start.
+  // True once when a tick is due at `now`, with how late it comes. A tick
+  // less than a period late keeps the grid; later ones restart it at `now`.
   bool TickDue(int64_t now, int64_t& lateness) {
     if (now < deadline_) return false;
     lateness = now - deadline_;
-    deadline_ += ((now - deadline_) / period_ + 1) * period_;
+    deadline_ = lateness < period_ ? deadline_ + period_ : now + period_;
     return true;
   }
 

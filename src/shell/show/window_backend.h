@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "attractors/canvas.h"
 #include "show_events.h"
@@ -54,6 +57,22 @@ class WindowBackend {
   // Waits up to `millis` for one event and hands it to `sink`: the show
   // waiting for its focus.
   virtual void AwaitEvent(int millis, ShowEventSink& sink) = 0;
+
+  // False while nobody can see the show's window (the screen blanked, the
+  // monitor off, the window covered or unmapped): then the show draws
+  // nothing and sleeps. `now` is monotonic nanoseconds.
+  virtual bool Seen(int64_t /*now*/) { return true; }
+
+  // The arguments that have a copy of the show draw in each cover of another
+  // monitor, in the covers' order (index 0 the second monitor's), empty for
+  // the cover of a monitor that has gone; none where a copy cannot draw in a
+  // cover.
+  virtual std::vector<std::vector<std::string>> CoverArgumentsForCopies() { return {}; }
+  // A copy of the show draws in cover `index` now (`drawn`), or no longer:
+  // only a cover no copy draws in is painted black again when it needs it.
+  virtual void CoverDrawnByCopy(size_t /*index*/, bool /*drawn*/) {}
+  // True once after a monitor came or went and its cover with it.
+  virtual bool TakeCoversChanged() { return false; }
 
   // Takes the show's own windows off the screen at once and lets the window
   // system go; another program's window is left exactly as it is.

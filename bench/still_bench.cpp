@@ -1,0 +1,168 @@
+// attractor-still's picture path against its targets, each reported beside
+// its figure as counters:
+// - the engine's cost a point on a surface far larger than the caches
+//   (16384x9216) against a screen's (1024x768): within 2x;
+// - a 1-point 16384x16384 picture, the program from start to written file:
+//   within 1 s;
+// - the program's peak memory drawing a 16384x16384 picture (the default
+//   points of E2, which light pixels all over it): at most 300 MB;
+// - 10^9 points of a scene at 3840x2160 drawn and written as a density
+//   render against the palette render of the same points: about 2x.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "attractors/scenes.h"
+#include "still/headless_platform.h"
+#include "still/options.h"
+#include "still/still_run.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kPoints = 30'000'000;
+
+// Seconds to draw `points` of the scene on a surface of that size, from a
+// fresh surface (its pages taken as the orbit reaches them), without writing.
+double DrawSeconds(const attractors::SceneOn<still::IndexCanvas>& scene, int width, int height,
+                   int64_t points) {
+  attractors::ShowState state{};
+  still::PictureHost host(state, width, height, still::DrawSource({}, 1), points);
+  attractors::BasicShow<still::IndexCanvas> show{state, host.Canvas()};
+  const Clock::time_point start = Clock::now();
+  scene.procedure(show);
+  const std::chrono::duration<double> took = Clock::now() - start;
+  benchmark::DoNotOptimize(host.Rows().pixels);
+  return took.count();
+}
+
+void SizeScaling(benchmark::State& bench, const attractors::SceneOn<still::IndexCanvas>& scene) {
+  double small = 0, large = 0;
+  for (auto _ : bench) {
+    small = DrawSeconds(scene, 1024, 768, kPoints);
+    large = DrawSeconds(scene, 16384, 9216, kPoints);
+    bench.SetIterationTime(small + large);
+  }
+  bench.counters["ns_a_point_1024x768"] = small / kPoints * 1e9;
+  bench.counters["ns_a_point_16384x9216"] = large / kPoints * 1e9;
+  bench.counters["ratio"] = large / small;
+  bench.counters["target_ratio"] = 2;
+}
+
+// Runs the attractor-still this build made; its exit status, the seconds it
+// took and its peak resident memory in MB.
+struct Run {
+  int status = -1;
+  double seconds = 0;
+  double peak_mb = 0;
+};
+
+Run RunProgram(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {ATTRACTOR_STILL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  Run run;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  return run;
+}
+
+void OnePointBigPicture(benchmark::State& bench) {
+  Run run;
+  for (auto _ : bench) {
+    run = RunProgram(
+        {"--scene", "E2", "--points", "1", "--size", "16384x16384", "--output", "/dev/null"});
+    if (run.status != 0) bench.SkipWithError("attractor-still failed");
+    bench.SetIterationTime(run.seconds);
+  }
+  bench.counters["seconds"] = run.seconds;
+  bench.counters["target_seconds"] = 1;
+}
+
+void PeakMemory(benchmark::State& bench) {
+  Run run;
+  for (auto _ : bench) {
+    run = RunProgram({"--scene", "E2", "--size", "16384x16384", "--output", "/dev/null"});
+    if (run.status != 0) bench.SkipWithError("attractor-still failed");
+    bench.SetIterationTime(run.seconds);
+  }
+  bench.counters["peak_MB"] = run.peak_mb;
+  bench.counters["target_MB"] = 300;
+}
+
+// A whole render in this process, the PNG written to /dev/null.
+double RenderSeconds(const std::vector<std::string>& args) {
+  const still::ParseResult parsed = still::ParseOptions(args);
+  if (!parsed.ok()) return -1;
+  const Clock::time_point start = Clock::now();
+  if (still::RunStill(parsed.options, stdout, stderr) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void DensityAgainstPalette(benchmark::State& bench, const char* scene) {
+  const std::vector<std::string> args = {"--scene", scene,       "--points", "1000000000",
+                                         "--size",  "3840x2160", "--output", "/dev/null"};
+  std::vector<std::string> density = args;
+  density.insert(density.end(), {"--render", "density"});
+  double palette_s = 0, density_s = 0;
+  for (auto _ : bench) {
+    palette_s = RenderSeconds(args);
+    density_s = RenderSeconds(density);
+    if (palette_s < 0 || density_s < 0) bench.SkipWithError("the render failed");
+    bench.SetIterationTime(palette_s + density_s);
+  }
+  bench.counters["palette_s"] = palette_s;
+  bench.counters["density_s"] = density_s;
+  bench.counters["ratio"] = density_s / palette_s;
+  bench.counters["target_ratio"] = 2;
+}
+
+const bool registered = [] {
+  for (const char* name : {"E2", "Hop3", "LORENZ2", "TP8"}) {
+    const attractors::Scene* scene = attractors::FindScene(name);
+    if (scene == nullptr) continue;
+    benchmark::RegisterBenchmark(("StillSizeScaling/" + std::string(name)).c_str(), SizeScaling,
+                                 attractors::SceneTableOn<still::IndexCanvas>()[scene->number - 1])
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  benchmark::RegisterBenchmark("StillOnePoint/16384x16384", OnePointBigPicture)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("StillPeakMemory/16384x16384", PeakMemory)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  for (const char* scene : {"Hop3", "E2", "LORENZ2", "TP8"}) {
+    benchmark::RegisterBenchmark(("StillDensity3840x2160/" + std::string(scene)).c_str(),
+                                 DensityAgainstPalette, scene)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

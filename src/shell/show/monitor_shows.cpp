@@ -1,0 +1,65 @@
+#include "monitor_shows.h"
+
+#include <algorithm>
+
+namespace shell {
+
+std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor) {
+  std::string scenes;
+  for (const int16_t number : settings.scenes) {
+    if (!scenes.empty()) scenes += ',';
+    scenes += std::to_string(number);
+  }
+  std::vector<std::string> args = {
+      "--pace",    settings.pace == kUnpaced ? "max" : std::to_string(settings.pace),
+      "--seconds", std::to_string(settings.seconds),
+      "--dot",     std::to_string(settings.dot),
+      "--scenes",  scenes};
+  if (settings.fps) args.emplace_back("--fps");
+  if (settings.skip_dark) args.emplace_back("--skip-dark");
+  if (settings.seed) {
+    args.emplace_back("--seed");
+    args.push_back(std::to_string(*settings.seed + static_cast<uint64_t>(monitor)));
+  }
+  if (settings.log) {
+    args.emplace_back("--log");
+    args.push_back(*settings.log);
+  }
+  return args;
+}
+
+void MonitorShows::Follow(WindowBackend& backend) {
+  const std::vector<std::vector<std::string>> covers = backend.CoverArgumentsForCopies();
+  if (copy_in_cover_.size() < covers.size()) copy_in_cover_.resize(covers.size(), kNotStarted);
+  for (size_t index = 0; index < covers.size(); ++index) {
+    pid_t& copy = copy_in_cover_[index];
+    if (covers[index].empty()) {
+      // Its monitor has gone.
+      if (copy > 0) copies_.End(copy);
+      copy = kEnded;
+      continue;
+    }
+    if (copy != kNotStarted) continue;
+    const int monitor = static_cast<int>(index) + 1;
+    std::vector<std::string> args = covers[index];
+    const std::vector<std::string> options = CopyArguments(settings_, monitor);
+    args.insert(args.end(), options.begin(), options.end());
+    copy = copies_.Start(args, {std::string(kMonitorVariable) + "=" + std::to_string(monitor)});
+    if (copy < 0) {
+      copy = kEnded;  // that monitor stays black
+      continue;
+    }
+    backend.CoverDrawnByCopy(index, true);
+  }
+}
+
+void MonitorShows::TakeEnded(WindowBackend& backend) {
+  for (const pid_t ended : copies_.TakeEnded()) {
+    const auto at = std::find(copy_in_cover_.begin(), copy_in_cover_.end(), ended);
+    if (at == copy_in_cover_.end()) continue;
+    *at = kEnded;
+    backend.CoverDrawnByCopy(static_cast<size_t>(at - copy_in_cover_.begin()), false);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,106 @@
+#include "drawing_note.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+#include "common/scene_log.h"
+
+namespace still {
+
+namespace {
+
+constexpr std::string_view kCommand = "attractor-still";
+
+// The options a note may hold: those that shape the picture.
+constexpr std::string_view kNoteOptions[] = {
+    "scene", "size",      "dot",    "points", "draws",
+    "seed",  "generator", "render", "gamma",  "supersample",
+};
+
+// The shortest decimal that reads back as the same single-precision value.
+std::string ShortestDecimal(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  (void)ec;
+  return std::string(text, end);
+}
+
+std::string DrawsText(const std::vector<float>& draws) {
+  std::string text;
+  for (const float draw : draws) {
+    if (!text.empty()) text.push_back(',');
+    text += ShortestDecimal(draw);
+  }
+  return text;
+}
+
+}  // namespace
+
+// The render's options, when it is not the palette's.
+std::string RenderText(const Options& o) {
+  switch (o.render) {
+    case Render::kPalette:
+      return "";
+    case Render::kDensity: {
+      char gamma[32];
+      const auto [end, ec] = std::to_chars(gamma, gamma + sizeof gamma, o.gamma);
+      (void)ec;
+      return " --render=density --gamma=" + std::string(gamma, end) +
+             " --supersample=" + std::to_string(o.supersample);
+    }
+  }
+  return "";
+}
+
+std::string DrawingNote(const Options& o) {
+  std::string note = std::string(kCommand) + " --scene=" + std::string(o.scene->name) +
+                     " --size=" + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                     " --dot=" + std::to_string(o.dot) + " --points=" + std::to_string(o.points);
+  if (o.generator) {
+    note += " --generator=" + common::GeneratorText(*o.generator);
+  } else {
+    if (!o.draws.empty()) note += " --draws=" + DrawsText(o.draws);
+    note += " --seed=" + std::to_string(o.seed);
+  }
+  return note + RenderText(o);
+}
+
+std::vector<PngText> NoteChunks(const Options& o) {
+  std::string software = VersionText();
+  if (!software.empty() && software.back() == '\n') software.pop_back();
+  return {{"Software", software}, {kNoteKeyword, DrawingNote(o)}};
+}
+
+bool NoteArguments(const std::vector<PngText>& texts, std::vector<std::string>& args,
+                   std::string& error) {
+  const std::string prefix = std::string(kCommand) + " ";
+  const auto note = std::find_if(texts.begin(), texts.end(), [&](const PngText& t) {
+    return t.keyword == kNoteKeyword && t.text.starts_with(prefix);
+  });
+  if (note == texts.end()) {
+    error = "holds no note of how attractor-still drew it (a \"Comment\" text chunk)";
+    return false;
+  }
+  args.clear();
+  std::string_view rest = std::string_view(note->text).substr(prefix.size());
+  while (!rest.empty()) {
+    const size_t space = rest.find(' ');
+    const std::string_view word = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    const size_t equals = word.find('=');
+    const std::string_view name =
+        word.starts_with("--") ? word.substr(2, equals == std::string_view::npos ? 0 : equals - 2)
+                               : std::string_view();
+    if (name.empty() || std::find(std::begin(kNoteOptions), std::end(kNoteOptions), name) ==
+                            std::end(kNoteOptions)) {
+      error = "has a note that holds " + common::Quoted(std::string(word)) +
+              ", which is not an option a picture is drawn with";
+      return false;
+    }
+    args.emplace_back(word);
+  }
+  return true;
+}
+
+}  // namespace still

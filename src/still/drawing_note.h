@@ -1,0 +1,36 @@
+#pragma once
+
+// What a picture says about how to draw it again: attractor-still puts into
+// every PNG a "Software" chunk (the program and its version) and a "Comment"
+// chunk holding the command that draws the same picture, every option that
+// shapes it in the --name=value form:
+//
+//   attractor-still --scene=Hop3 --size=1024x768 --dot=1 --points=2000000 --seed=1
+//   attractor-still --scene=E2 --size=3840x2160 --dot=2 --points=123456 --generator=HEX,...
+//
+// `attractor-still --replay FILE.png` reads it back.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options.h"
+#include "png_writer.h"
+
+namespace still {
+
+inline constexpr const char* kNoteKeyword = "Comment";
+
+// The command that draws the picture `options` describe.
+std::string DrawingNote(const Options& options);
+
+// The chunks of a picture drawn with `options`.
+std::vector<PngText> NoteChunks(const Options& options);
+
+// The options of the note among `texts`, as arguments for ParseOptions. False
+// with the reason in `error` when there is none, or it holds anything but the
+// options a picture is drawn with.
+bool NoteArguments(const std::vector<PngText>& texts, std::vector<std::string>& args,
+                   std::string& error);
+
+}  // namespace still

@@ -1,0 +1,152 @@
+// The density render: hits counted and colours summed on the surface, the
+// tone curve, the box filter of a supersampled picture, and the program's
+// options and files for it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "attractors/density_cell.h"
+#include "attractors/palette.h"
+#include "still/available_memory.h"
+#include "still/density_tones.h"
+#include "still/headless_platform.h"
+#include "support/still_process.h"
+
+namespace still_testing {
+namespace {
+
+using attractors::DensityPixel;
+using Args = std::vector<std::string>;
+
+std::array<uint8_t, 3> At(const std::vector<uint8_t>& rgb, int x) {
+  return {rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]};
+}
+
+TEST(DensityRender, CountsMeanColoursAndTheToneCurveAsWorkedByHand) {
+  // 4 x 3 pixels: 3840 logical units a pixel.
+  attractors::ShowState state{};
+  still::DensityHost host(state, 4, 3, still::DrawSource({}, 1), 100);
+  attractors::DensityCanvas& canvas = host.Canvas();
+  const DensityPixel* cells = host.Pixels();
+  const attractors::Rgb blue = attractors::CgaColor(9), yellow = attractors::CgaColor(14);
+  const attractors::Rgb red = attractors::CgaColor(12);
+  canvas.PlotPoint(100, 100, blue);  // pixel (0, 0), three times
+  canvas.PlotPoint(3839, 3839, blue);
+  canvas.PlotPoint(0, 0, yellow);
+  canvas.PlotPoint(3840, 100, red);      // pixel (1, 0), once
+  canvas.PlotPoint(15360, 100, yellow);  // off the surface
+  canvas.Flush();  // plots are done in batches, at the latest at the host's turn
+  EXPECT_EQ(cells[0].hits, 3u);
+  EXPECT_EQ(cells[0].red, 85u + 85 + 255);
+  EXPECT_EQ(cells[0].blue, 255u + 255 + 85);
+  EXPECT_EQ(cells[1].hits, 1u);
+  EXPECT_EQ(std::count_if(cells, cells + 12, [](const DensityPixel& c) { return c.hits; }), 2);
+
+  std::vector<uint8_t> rgb(12);
+  // The most visited pixel has tone 1: its mean colour, (425/3, 425/3, 595/3).
+  // The other: (log 2 / log 4)^(1/G) of red (255, 85, 85); black elsewhere.
+  const still::DensityTones gamma_one(cells, 4, 3, 1, 1.0);
+  EXPECT_DOUBLE_EQ(gamma_one.Tone(1), 0.5);
+  gamma_one.Row(0, rgb.data());
+  EXPECT_EQ(At(rgb, 0), (std::array<uint8_t, 3>{142, 142, 198}));
+  EXPECT_EQ(At(rgb, 1), (std::array<uint8_t, 3>{128, 43, 43}));  // 127.5, 42.5 rounded up
+  EXPECT_EQ(At(rgb, 2), (std::array<uint8_t, 3>{0, 0, 0}));
+  const still::DensityTones gamma_22(cells, 4, 3, 1, 2.2);
+  gamma_22.Row(0, rgb.data());
+  EXPECT_EQ(At(rgb, 0), (std::array<uint8_t, 3>{142, 142, 198}));
+  EXPECT_EQ(At(rgb, 1), (std::array<uint8_t, 3>{186, 62, 62}));  // 0.5^(1/2.2) = 0.7297
+  gamma_22.Row(2, rgb.data());
+  EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST(DensityRender, ASupersampledPixelIsTheMeanOfItsBlock) {
+  // Drawn 2 x 2 as large: 4 x 2 cells for a 2 x 1 picture. The left block has
+  // one white cell at the most hits, the right block four; one cell of the
+  // right block has a single hit of 16.
+  std::vector<DensityPixel> cells(8, DensityPixel{});
+  const DensityPixel white{16, 255 * 16, 255 * 16, 255 * 16};
+  cells[1] = white;
+  cells[2] = cells[3] = cells[6] = white;
+  cells[7] = {1, 255, 0, 0};
+  const still::DensityTones tones(cells.data(), 2, 1, 2, 1.0);
+  EXPECT_EQ(tones.MostHits(), 16u);
+  std::vector<uint8_t> rgb(6);
+  tones.Row(0, rgb.data());
+  EXPECT_EQ(At(rgb, 0), (std::array<uint8_t, 3>{64, 64, 64}));  // 255 / 4 = 63.75
+  // Three white cells and one red at tone log 2 / log 17 = 0.24465.
+  EXPECT_EQ(At(rgb, 1), (std::array<uint8_t, 3>{207, 191, 191}));
+}
+
+Args With(Args args, const Args& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const Args kDensity = {"--scene",  "LORENZ2", "--points",      "200000", "--size",  "160x120",
+                       "--render", "density", "--supersample", "2",      "--gamma", "1.5"};
+
+TEST(DensityRender, TheSameCommandGivesTheSameRgbFileAndItsNoteDrawsItAgain) {
+  ScratchDir dir;
+  for (const char* name : {"a.png", "b.png"}) {
+    const Outcome r = RunStill(dir, With(kDensity, {"--output", name}));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const std::string a = ReadFile(dir.path() / "a.png");
+  EXPECT_EQ(a, ReadFile(dir.path() / "b.png"));
+  ASSERT_GT(a.size(), 33u);
+  EXPECT_EQ(a[24], 8) << "8 bits a channel";
+  EXPECT_EQ(a[25], 2) << "RGB";
+  EXPECT_NE(a.find("--render=density --gamma=1.5 --supersample=2"), std::string::npos);
+  const Outcome again = RunStill(dir, {"--replay", "a.png", "--output", "c.png"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFile(dir.path() / "c.png"), a);
+}
+
+TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
+  const Args scene = {"--scene", "16", "--points", "100", "--size", "64x48"};
+  const Args cases[] = {
+      {"--render", "dense"},
+      {"--render", "density", "--gamma", "0.4"},
+      {"--render", "density", "--gamma", "5.01"},
+      {"--render", "density", "--gamma", "-2"},
+      {"--render", "density", "--gamma", "nan"},
+      {"--render", "density", "--supersample", "0"},
+      {"--render", "density", "--supersample", "5"},
+      {"--supersample", "2"},
+      {"--render", "palette", "--gamma", "2"},
+      {"--render", "density", "--trace"},
+      {"--render", "density", "--dot", "3", "--supersample", "3"},
+  };
+  for (const Args& extra : cases) {
+    ScratchDir dir;
+    const Outcome r = RunStill(dir, With(scene, extra));
+    EXPECT_EQ(r.status, 2) << extra[0] << " " << extra[1];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_TRUE(dir.Names().empty());
+  }
+}
+
+TEST(DensityRender, APictureWhoseCountsDoNotFitInMemoryGetsOneLineStatusOne) {
+  // The largest there is: 16384x16384 drawn 4 times as large, 64 GiB of counts.
+  const uint64_t bytes = still::DensityBytes(16384, 16384, 4);
+  const std::optional<uint64_t> available = still::AvailableMemory();
+  if (!available) GTEST_SKIP() << "the kernel does not say how much memory is available";
+  if (*available >= bytes) GTEST_SKIP() << "this machine has the memory for the largest render";
+  ScratchDir dir;
+  const Outcome r = RunStill(dir, {"--scene", "16", "--size", "16384x16384", "--render", "density",
+                                   "--supersample", "4", "--output", "big.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("not enough memory for a 16384x16384 density render"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+}  // namespace
+}  // namespace still_testing
