@@ -215,8 +215,9 @@ TEST_F(SceneLogTest, AFullDiskLeavesNoCutLineAndTheLogGoesOnWhenThereIsRoom) {
     EXPECT_TRUE(common::ParseSceneLogLine(line, why_not)) << line << ": " << why_not;
   }
   EXPECT_GT(read_back, 2);
-  EXPECT_TRUE(after.ends_with(
-      std::string("start scene=17 name=Hop4 size=640x480 dot=1 generator=") + kStateText + "\n"))
+  EXPECT_TRUE(
+      after.ends_with(std::string("start scene=17 name=Hop4 size=640x480 dot=1 generator=") +
+                      kStateText + " monitor=0\n"))
       << "the log did not go on when there was room";
   EXPECT_EQ(said, "attractor-show: writing the scene log " + cli::Quoted(path.string()) +
                       " failed (No space left on device); the show goes on and tries again at "

@@ -16,6 +16,9 @@ constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // Presenting takes at most about this share of the show's time: a frame that
 // costs c is followed by at least 9c of drawing.
 constexpr int64_t kDrawingPerPresenting = 9;
+// The longest sleep while nobody can see the show: the monitor's power is
+// looked at about this often.
+constexpr int64_t kLongestUnseenSleep = 1'000 * kNanosPerMilli;
 
 }  // namespace
 
@@ -42,6 +45,9 @@ void FrameScheduler::Turn() {
   // No pump is left over during the turn: every one so far is counted.
   pumps_in_batch_ = 1;
   canvas_.SetPumpsLeft(1);
+  // Unseen, the scene draws a point a wake at most: its time comes up with
+  // next to nothing drawn.
+  if (!host_.Seen(host_.Now()) && !SleepWhileUnseen()) return;
   pumps_in_batch_ = pacer_.Turn(*this, drawn, common::kPumpsPerClockRead);
   canvas_.SetPumpsLeft(pumps_in_batch_);
 }
@@ -102,6 +108,36 @@ void FrameScheduler::Sleep(int64_t longest) {
   const int64_t until_tick = std::max<int64_t>(timer_.Deadline() - host_.Now(), 0);
   host_.Wait(std::min(longest, until_tick));
   next_poll_ = host_.Now() + kPollInterval;
+}
+
+bool FrameScheduler::SleepWhileUnseen() {
+  const int64_t from = host_.Now();
+  bool seen = false;
+  asleep_unseen_ = true;
+  for (;;) {
+    const int64_t now = host_.Now();
+    if (host_.Seen(now)) {
+      seen = true;
+      break;
+    }
+    // The timer keeps its time: a tick due ends the scene, undrawn.
+    if (Service(now)) break;
+    // Never past the tick, and woken by any event.
+    const int64_t until_tick = std::max<int64_t>(timer_.Deadline() - now, 0);
+    host_.Wait(std::min(until_tick, kLongestUnseenSleep));
+    next_poll_ = host_.Now() + kPollInterval;
+  }
+  asleep_unseen_ = false;
+  const int64_t now = host_.Now();
+  stats_.AddUnseen(now - from);
+  if (seen) {
+    // The picture as it stands, whole, at the next turn; the pace's frames
+    // start afresh instead of making up for the sleep.
+    canvas_.MarkAllChanged();
+    next_present_ = now;
+    pacer_.Start(now);
+  }
+  return seen;
 }
 
 int64_t FrameScheduler::PumpsSoFar() const {
