@@ -17,9 +17,11 @@ CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(CMAKE_COMPILER) \
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
                   -fno-omit-frame-pointer
-# Allocations are unwound in full, not by frame pointers alone: libdbus has none,
-# and tools/lsan.supp names its leak by a frame inside it.
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1 \
+# Allocations are unwound by frame pointers, the sanitizers' fast way: unwinding
+# each in full made a start through Mesa's software renderer (a window of a
+# 30-bit screen) take tens of seconds. tools/lsan.supp therefore names the one
+# foreign leak by its library, which the first frame always shows.
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "common/text_fields.h"
 #include "shell/show/frm1.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/scene_log_writer.h"
@@ -27,15 +26,6 @@ namespace {
   std::fprintf(stderr, "%s\n", error.c_str());
   std::fflush(nullptr);
   std::_Exit(1);
-}
-
-// The monitor this show draws on, as the show that started it as a copy
-// says; 0, the primary, otherwise.
-int MonitorOfThisShow() {
-  const char* value = std::getenv(shell::kMonitorVariable);
-  int monitor = 0;
-  if (value == nullptr || !common::ParseDigits(value, monitor)) return 0;
-  return monitor;
 }
 
 // What the copies on the other monitors run: this program, unless the
@@ -71,7 +61,7 @@ int main(int argc, char** argv) {
   std::string error;
   // Opened before any window: a log that cannot be written is said at once.
   shell::SceneLog log;
-  log.SetMonitor(MonitorOfThisShow());
+  log.SetMonitor(shell::MonitorOfThisShow());
   if (settings.log && !log.Open(*settings.log, error)) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;

@@ -3,18 +3,20 @@
 #include <iterator>
 
 #include "shell/sdl/sdl_backend.h"
+#include "shell/wayland/layer_backend.h"
 
 namespace shell {
 
 namespace {
 
 // SDL chooses among its own video drivers (x11, wayland) itself, and can
-// show every target.
-bool SdlAvailable(const ShowTarget&) { return true; }
+// show every target, unless the user asked for the layer shell alone.
+bool SdlAvailable(const ShowTarget& target) { return target.Wayland() != WaylandPath::kLayer; }
 
 // Tried in order: a backend made for one window system goes before SDL,
 // which shows everything somehow.
 constexpr WindowBackendEntry kWindowBackends[] = {
+    {"wayland-layer", LayerBackendAvailable, CreateLayerBackend},
     {"sdl", SdlAvailable, CreateSdlBackend},
 };
 

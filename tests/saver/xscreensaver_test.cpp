@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 // clang-format on
 #include <dirent.h>
 #include <pwd.h>
@@ -35,6 +36,40 @@ using std::chrono::milliseconds;
 
 constexpr const char* kXscreensaver = "/usr/bin/xscreensaver";
 constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
+
+// How long a show may take to end after xscreensaver-command -deactivate.
+constexpr milliseconds kEndLimit(2000);
+
+// The daemon's own window: the root window's child with _SCREENSAVER_VERSION.
+Window DaemonWindow(Display* x) {
+  const Atom version = XInternAtom(x, "_SCREENSAVER_VERSION", False);
+  for (Window window : TopLevelWindows(x)) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(x, window, version, 0, 0, False, AnyPropertyType, &type,
+                                       &format, &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    if (got == Success && type != None) return window;
+  }
+  return None;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Gives xscreensaver-gfx an X event: a property change on the daemon's
+// window, which it listens to. A window that is gone by now is no fault.
+void WakeXscreensaverGfx(Display* x, Window daemon) {
+  const Atom wake = XInternAtom(x, "ATTRACTOR_TEST_WAKE", False);
+  const long value = 1;
+  const XErrorHandler before = XSetErrorHandler(IgnoreXError);
+  XChangeProperty(x, daemon, wake, XA_INTEGER, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+  XSync(x, False);
+  XSetErrorHandler(before);
+}
 
 class XscreensaverTest : public ::testing::Test {
  protected:
@@ -75,7 +110,7 @@ class XscreensaverTest : public ::testing::Test {
     daemon_ = std::make_unique<ChildProcess>();
     std::string error;
     ASSERT_TRUE(daemon_->Start(
-        home_.AsUser({kXscreensaver, "-no-splash"}),
+        home_.AsUser({kXscreensaver, "-no-splash", "-verbose"}),
         {"DISPLAY", "XSCREENSAVER_WINDOW", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "HOME"},
         {"DISPLAY=" + display_, "HOME=" + home_.Home(), "ATTRACTOR_SHOW_STATS=1"}, error))
         << error;
@@ -92,6 +127,39 @@ class XscreensaverTest : public ::testing::Test {
     if (!command.Start({kCommand, option}, {"DISPLAY"}, {"DISPLAY=" + display_}, error)) return -1;
     const std::optional<int> status = command.WaitForExit(milliseconds(5000));
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+  }
+
+  // Unblanks with xscreensaver-command -deactivate (a failed command fails
+  // the test) and waits at most kEndLimit for each of `shows` to end; the
+  // shows that still run.
+  //
+  // xscreensaver-gfx, which runs the hacks, ends them from an Xt signal
+  // callback: its SIGTERM handler only marks the callback pending, and libXt
+  // runs pending callbacks before it blocks in poll() and when a signal
+  // interrupts poll(). A SIGTERM that lands between the two is seen only at
+  // gfx's next X event or timer (seen here: 3 to 5 s later, the show never
+  // signalled and drawing on). -deactivate makes that likely, a few runs in
+  // a hundred: its ClientMessage wakes gfx as well as the daemon, just as the
+  // daemon sends the SIGTERM. The wait keeps giving gfx X events, so that it
+  // acts on the SIGTERM it has and what is timed is the show's own ending.
+  std::vector<pid_t> DeactivateAndWaitForShowsToEnd(Display* x, const std::vector<pid_t>& shows) {
+    const Window daemon = DaemonWindow(x);
+    EXPECT_NE(daemon, static_cast<Window>(None)) << "no window with _SCREENSAVER_VERSION";
+    EXPECT_EQ(Command("-deactivate"), 0) << "xscreensaver-command -deactivate failed";
+    const auto running = [&] {
+      std::vector<pid_t> still;
+      for (pid_t pid : shows) {
+        if (ProcessAlive(pid)) still.push_back(pid);
+      }
+      return still;
+    };
+    WaitUntil(
+        [&] {
+          if (daemon != None) WakeXscreensaverGfx(x, daemon);
+          return running().empty();
+        },
+        kEndLimit);
+    return running();
   }
 
   // Blanks the screen until every X screen in `screens` shows the show's
@@ -112,8 +180,9 @@ class XscreensaverTest : public ::testing::Test {
         return;
       }
       std::printf("start %d: nothing drawn within 3 s of -activate; again\n", start);
-      ASSERT_EQ(Command("-deactivate"), 0);
-      WaitUntil([&] { return home_.ShowProcesses().empty(); }, milliseconds(2000));
+      ASSERT_EQ(DeactivateAndWaitForShowsToEnd(x, home_.ShowProcesses()), std::vector<pid_t>())
+          << "the dark shows still run 2 s after -deactivate; xscreensaver says: "
+          << daemon_->Stderr();
     }
     FAIL() << "no points on the screen within 3 s of -activate, " << kStarts
            << " times in a row; xscreensaver says: " << daemon_->Stderr();
@@ -145,9 +214,8 @@ TEST_F(XscreensaverTest, ActivateShowsTheShowInItsWindowAndDeactivateEndsIt) {
   const double cpu = CpuShare(shows[0], milliseconds(1000));
   std::printf("CPU of the show inside xscreensaver: %.0f%% of one core\n", cpu * 100);
 
-  ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(shows[0]); }, milliseconds(2000)))
-      << "the show still runs 2 s after -deactivate";
+  EXPECT_EQ(DeactivateAndWaitForShowsToEnd(server.Connection(), shows), std::vector<pid_t>())
+      << "the show still runs 2 s after -deactivate; xscreensaver says: " << daemon_->Stderr();
   // The stats line the show prints as it ends (ATTRACTOR_SHOW_STATS).
   WaitUntil([&] { return daemon_->Stderr().find("points/s") != std::string::npos; },
             milliseconds(1000));
@@ -168,11 +236,8 @@ TEST_F(XscreensaverTest, EveryXScreenShowsTheShow) {
   ExpectShowColoursOnly(server.Connection(), 1);
   const std::vector<pid_t> shows = home_.ShowProcesses();
   EXPECT_EQ(shows.size(), 2u) << "not one show for each screen";
-  ASSERT_EQ(Command("-deactivate"), 0);
-  for (pid_t pid : shows) {
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(pid); }, milliseconds(2000)))
-        << "show " << pid << " still runs 2 s after -deactivate";
-  }
+  EXPECT_EQ(DeactivateAndWaitForShowsToEnd(server.Connection(), shows), std::vector<pid_t>())
+      << "shows still run 2 s after -deactivate; xscreensaver says: " << daemon_->Stderr();
 }
 
 }  // namespace

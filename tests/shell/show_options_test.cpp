@@ -151,9 +151,58 @@ const BadLine kBadLines[] = {
     {{"--root"},
      "0x12zz",
      "XSCREENSAVER_WINDOW '0x12zz' is not a window id (a decimal or 0x hex number, not 0)"},
+    {{"--wayland", "x11"}, nullptr, "--wayland 'x11' is not auto, layer or window (see --help)"},
+    {{"--output="}, nullptr, "--output '' is not an output's name (DP-1, HDMI-A-1) (see --help)"},
+    {{"--window", "--output", "DP-1"},
+     nullptr,
+     "--output goes only with the full-screen show (see --help)"},
+    {{"--root", "--wayland", "layer"},
+     nullptr,
+     "--wayland layer goes only with the full-screen show (see --help)"},
+    {{"--output", "DP-1", "--wayland", "window"},
+     nullptr,
+     "--output goes with the layer shell, not --wayland window (see --help)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));
+
+// How the full-screen show is made on Wayland, and the output it covers.
+struct WaylandLine {
+  std::vector<std::string> args;
+  WaylandPath path;
+  const char* output;
+};
+
+void PrintTo(const WaylandLine& c, std::ostream* out) {
+  for (const std::string& a : c.args) *out << a << ' ';
+}
+
+class WaylandLineTest : public ::testing::TestWithParam<WaylandLine> {};
+
+TEST_P(WaylandLineTest, ChoosesThePathAndTheOutput) {
+  const WaylandLine& c = GetParam();
+  const ShowParse parsed = ParseShowOptions(c.args, nullptr);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const ShowTarget target(parsed.options);
+  EXPECT_EQ(target.Wayland(), c.path);
+  EXPECT_EQ(target.Output(), c.output);
+}
+
+const WaylandLine kWaylandLines[] = {
+    {{}, WaylandPath::kAuto, ""},
+    {{"--wayland", "layer"}, WaylandPath::kLayer, ""},
+    {{"--wayland=window"}, WaylandPath::kWindow, ""},
+    {{"-wayland", "auto"}, WaylandPath::kAuto, ""},
+    // Only the layer shell can choose an output.
+    {{"--output", "HDMI-A-1"}, WaylandPath::kLayer, "HDMI-A-1"},
+    {{"--output=DP-2", "--wayland", "auto"}, WaylandPath::kLayer, "DP-2"},
+    // The layer shell makes only the full-screen show.
+    {{"--window"}, WaylandPath::kWindow, ""},
+    {{"--window", "--wayland", "auto"}, WaylandPath::kWindow, ""},
+    {{"--root"}, WaylandPath::kWindow, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, WaylandLineTest, ::testing::ValuesIn(kWaylandLines));
 
 // The settings: each option's good values in each spelling, and what the
 // show is told.

@@ -202,4 +202,18 @@ bool SwaySession::TakeScreenshot(Screenshot& shot, std::string& error, const std
   return true;
 }
 
+::testing::AssertionResult EndsWithStatusZero(ChildProcess& process,
+                                              std::chrono::milliseconds limit,
+                                              const std::string& cause) {
+  const std::optional<int> status = process.WaitForExit(limit);
+  if (!status.has_value()) {
+    return ::testing::AssertionFailure()
+           << cause << " did not end it within " << limit.count() << " ms";
+  }
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << cause << ": it " << window_test::DescribeWaitStatus(*status)
+         << "; stderr: " << process.Stderr();
+}
+
 }  // namespace wayland_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -68,5 +70,11 @@ class SwaySession {
   bool as_nobody_ = false;
   ChildProcess sway_;
 };
+
+// Success when `process` ends with status 0 within `limit`; otherwise a
+// failure that names `cause` and says what the process did.
+::testing::AssertionResult EndsWithStatusZero(ChildProcess& process,
+                                              std::chrono::milliseconds limit,
+                                              const std::string& cause);
 
 }  // namespace wayland_test

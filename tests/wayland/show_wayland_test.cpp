@@ -1,5 +1,6 @@
-// The real show under a private headless sway, through SDL's Wayland driver:
-// what it draws, and every way it ends.
+// The real show under a private headless sway, through SDL's Wayland driver
+// (--wayland window: sway offers the layer shell, which the show would take
+// otherwise): what it draws, and every way it ends.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,6 +55,9 @@ class WaylandShowTest : public ::testing::Test {
     ASSERT_TRUE(keyboard_error_.empty()) << keyboard_error_;
   }
 
+  // The show in SDL's window.
+  static std::vector<std::string> ShowCommand() { return {show_, "--wayland", "window"}; }
+
   std::string PidCriteria() const { return "[pid=" + std::to_string(process_->Pid()) + "]"; }
 
   bool WindowIsThere() { return session_->Swaymsg({PidCriteria() + " nop"}); }
@@ -88,7 +92,8 @@ class WaylandShowTest : public ::testing::Test {
     std::string error;
     process_ = std::make_unique<ChildProcess>();
     started_ = Clock::now();
-    ASSERT_TRUE(process_->Start(session_->Command({show_}, environment), {}, {}, error)) << error;
+    ASSERT_TRUE(process_->Start(session_->Command(ShowCommand(), environment), {}, {}, error))
+        << error;
     ASSERT_TRUE(
         WaitUntil([&] { return WindowIsThere() || !process_->Running(); }, milliseconds(2000)) &&
         process_->Running())
@@ -111,14 +116,8 @@ class WaylandShowTest : public ::testing::Test {
     ASSERT_TRUE(keyboard_->Tap(key, error)) << error;
   }
 
-  // The show ends with status 0 within `limit`.
   void ExpectEndsWithStatusZero(milliseconds limit, const std::string& cause) {
-    const std::optional<int> status = process_->WaitForExit(limit);
-    ASSERT_TRUE(status.has_value())
-        << cause << " did not end the show within " << limit.count() << " ms";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << cause << ": the show " << DescribeWaitStatus(*status)
-        << "; stderr: " << process_->Stderr();
+    EXPECT_TRUE(EndsWithStatusZero(*process_, limit, cause));
   }
 
   static std::unique_ptr<SwaySession> session_;
@@ -262,7 +261,7 @@ TEST_P(WaylandPresentPathTest, DrawsOrSaysWhyNot) {
   }
   ChildProcess show;
   std::string error;
-  ASSERT_TRUE(show.Start(session_->Command({show_}, environment), {}, {}, error)) << error;
+  ASSERT_TRUE(show.Start(session_->Command(ShowCommand(), environment), {}, {}, error)) << error;
   const std::optional<int> status = show.WaitForExit(milliseconds(3000));
   ASSERT_TRUE(status.has_value()) << "the show without a way to draw still runs after 3 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
@@ -298,7 +297,8 @@ TEST_F(WaylandShowTest, StartsWhileTheSeatHasNoKeymap) {
   ExpectEndsWithStatusZero(milliseconds(1000), "Escape");
 }
 
-// Two outputs: the show on the first, the second covered black, so that the
+// Two outputs through SDL's windows (the path where the compositor has no
+// layer shell): the show on the first, the second covered black, so that the
 // desktop's background shows on neither.
 TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
@@ -307,7 +307,8 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   ASSERT_TRUE(session.Start(error, {.count = 2})) << error;
   const std::string show = session.Install(ATTRACTOR_SHOW);
   ChildProcess process;
-  ASSERT_TRUE(process.Start(session.Command({show}), {}, {}, error)) << error;
+  ASSERT_TRUE(process.Start(session.Command({show, "--wayland", "window"}), {}, {}, error))
+      << error;
   const auto covered = [&](const char* output) {
     Screenshot shot;
     std::string shot_error;

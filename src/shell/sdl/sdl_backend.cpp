@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "shell/show/monotonic_clock.h"
+#include "shell/x11/x11_errors.h"
 #include "shell/x11/x11_host.h"
+#include "shell/x11/x11_wait.h"
 
 namespace shell {
 

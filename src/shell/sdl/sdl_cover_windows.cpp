@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "sdl_window.h"
-#include "shell/x11/x11_host.h"
+#include "shell/x11/x11_window.h"
 
 namespace shell {
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/x11/x11_window.h"
+
 namespace shell {
 
 namespace {

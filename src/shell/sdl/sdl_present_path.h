@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/x11_host.h"
+#include "shell/x11/x11_image_presenter.h"
 #include "shell/x11/x11_shm_image.h"
 
 namespace shell {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/text_fields.h"
-#include "shell/x11/x11_host.h"
+#include "shell/x11/x11_errors.h"
 
 namespace shell {
 

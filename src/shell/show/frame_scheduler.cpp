@@ -111,11 +111,15 @@ void FrameScheduler::Sleep(int64_t longest) {
 }
 
 bool FrameScheduler::SleepWhileUnseen() {
-  const int64_t from = host_.Now();
+  // Counted as it goes: the show may end asleep (in Service), and the
+  // summary then still says how long it slept.
+  int64_t counted = host_.Now();
   bool seen = false;
   asleep_unseen_ = true;
   for (;;) {
     const int64_t now = host_.Now();
+    stats_.AddUnseen(now - counted);
+    counted = now;
     if (host_.Seen(now)) {
       seen = true;
       break;
@@ -129,7 +133,7 @@ bool FrameScheduler::SleepWhileUnseen() {
   }
   asleep_unseen_ = false;
   const int64_t now = host_.Now();
-  stats_.AddUnseen(now - from);
+  stats_.AddUnseen(now - counted);
   if (seen) {
     // The picture as it stands, whole, at the next turn; the pace's frames
     // start afresh instead of making up for the sleep.

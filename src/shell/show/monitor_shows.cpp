@@ -1,8 +1,18 @@
 #include "monitor_shows.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "common/text_fields.h"
 
 namespace shell {
+
+int MonitorOfThisShow() {
+  const char* value = std::getenv(kMonitorVariable);
+  int monitor = 0;
+  if (value == nullptr || !common::ParseDigits(value, monitor)) return 0;
+  return monitor;
+}
 
 std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor) {
   std::string scenes;

@@ -18,6 +18,10 @@ namespace shell {
 // and on; the primary's show is 0), named on its scene log's lines.
 inline constexpr const char* kMonitorVariable = "ATTRACTOR_SHOW_MONITOR";
 
+// The monitor this show draws on, as the show that started it as a copy
+// says; 0, the primary, otherwise.
+int MonitorOfThisShow();
+
 // The options that give the copy on monitor `monitor` the show's `settings`:
 // its pace stated even when unpaced (a show in another program's window is
 // paced unless told), and with --seed, the seed plus the monitor's number.

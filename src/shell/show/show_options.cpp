@@ -126,6 +126,29 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.window = true;
        return std::string();
      }},
+    {"wayland", "PATH",
+     "on Wayland: layer (the layer shell, above everything), window\n"
+     "(SDL's window) or auto: the layer shell where offered (default)",
+     [](std::string_view value, Given& g) {
+       if (value == "auto") {
+         g.options.wayland = WaylandPath::kAuto;
+       } else if (value == "layer") {
+         g.options.wayland = WaylandPath::kLayer;
+       } else if (value == "window") {
+         g.options.wayland = WaylandPath::kWindow;
+       } else {
+         return std::string("is not auto, layer or window");
+       }
+       return std::string();
+     }},
+    {"output", "NAME",
+     "on Wayland's layer shell, cover the output NAME (as the\n"
+     "compositor names it: DP-1, HDMI-A-1) instead of the first",
+     [](std::string_view value, Given& g) {
+       if (value.empty()) return std::string("is not an output's name (DP-1, HDMI-A-1)");
+       g.options.output = std::string(value);
+       return std::string();
+     }},
     {"pace", "N",
      "at most N points a second, 1000 to 100000000, or max: as fast\n"
      "as the machine (default: max in a window of its own, 300000 in\n"
@@ -213,6 +236,18 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   } else if (g.window) {
     o.target = TargetKind::kWindow;
   }
+  // The layer shell makes only the full-screen show; an output can be chosen
+  // only through it.
+  if (!TargetPolicyOf(o.target).layer_shell_allowed) {
+    if (o.output) return "--output goes only with the full-screen show (see --help)";
+    if (o.wayland == WaylandPath::kLayer) {
+      return "--wayland layer goes only with the full-screen show (see --help)";
+    }
+  }
+  if (o.output && o.wayland == WaylandPath::kWindow) {
+    return "--output goes with the layer shell, not --wayland window (see --help)";
+  }
+  if (o.output) o.wayland = WaylandPath::kLayer;
   // In another program's window the show is one saver among many: paced
   // unless told otherwise, so that it neither takes a whole core nor draws so
   // many points that a dense attractor ends as noise.
@@ -261,9 +296,9 @@ std::string ShowUsage() {
          "\n"
          "Strange attractors drawn one point at a time on black, a new one every\n"
          "10 seconds. With no options the show covers every monitor, each with a\n"
-         "show of its own (on X11; elsewhere the other monitors are kept black),\n"
-         "until Escape, a switch to another window, a click on another monitor, or\n"
-         "a close.\n"
+         "show of its own (on X11 and Wayland's layer shell; elsewhere the other\n"
+         "monitors are kept black), until Escape, a switch to another window, a\n"
+         "click on another monitor, or a close.\n"
          "\n" +
          cli::OptionLines<Given>(kTable) +
          "\n"

@@ -22,6 +22,13 @@ enum class TargetKind {
   kRootWindow,  // the screen's root window (--root alone)
 };
 
+// How the full-screen show is made on a Wayland desktop (--wayland).
+enum class WaylandPath {
+  kAuto,    // the layer shell where the compositor offers it, otherwise SDL's window
+  kLayer,   // the layer shell, or a one-line failure where there is none
+  kWindow,  // SDL's window (an xdg toplevel), as on a compositor without the layer shell
+};
+
 // Every scene number, 1 to 31, in order: what screne chooses among unless
 // told otherwise.
 std::vector<int16_t> AllSceneNumbers();
@@ -49,6 +56,10 @@ struct ShowOptions {
   ShowAction action = ShowAction::kShow;
   TargetKind target = TargetKind::kFullScreen;
   uint32_t host_window = 0;  // the X11 window id, for kHostWindow
+  WaylandPath wayland = WaylandPath::kAuto;
+  // The Wayland output (its wl_output name) the show covers; none: the first
+  // one the compositor announces.
+  std::optional<std::string> output;
   ShowSettings settings;
 };
 

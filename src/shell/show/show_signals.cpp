@@ -46,23 +46,24 @@ bool TakeNextSceneSignal() {
   return true;
 }
 
-bool WaitForInputOrSignal(int fd, int64_t timeout) {
-  // The signals are held back from the look at the flags until the sleep
-  // itself lets them in: one that comes in between ends the sleep at once.
+ShowSignalsHeld::ShowSignalsHeld() {
   sigset_t held;
-  sigset_t before;
   sigemptyset(&held);
   for (int signal_number : kShowSignals) sigaddset(&held, signal_number);
-  pthread_sigmask(SIG_BLOCK, &held, &before);
-  int ready = 0;
-  if (stop_signal == 0 && next_scene_signal == 0) {
-    pollfd input = {fd, POLLIN, 0};
-    const timespec span = {static_cast<time_t>(timeout / 1'000'000'000),
-                           static_cast<long>(timeout % 1'000'000'000)};
-    ready = ppoll(&input, 1, &span, &before);
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return ready > 0;
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+ShowSignalsHeld::~ShowSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+bool ShowSignalsHeld::Arrived() const { return stop_signal != 0 || next_scene_signal != 0; }
+
+bool WaitForInputOrSignal(int fd, int64_t timeout) {
+  const ShowSignalsHeld held;
+  if (held.Arrived()) return false;
+  pollfd input = {fd, POLLIN, 0};
+  const timespec span = {static_cast<time_t>(timeout / 1'000'000'000),
+                         static_cast<long>(timeout % 1'000'000'000)};
+  return ppoll(&input, 1, &span, &held.LetIn()) > 0;
 }
 
 }  // namespace shell

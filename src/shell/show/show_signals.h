@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 namespace shell {
@@ -18,5 +20,25 @@ bool TakeNextSceneSignal();
 // has arrived and not been taken yet, so none is slept through. True when
 // `fd` can be read.
 bool WaitForInputOrSignal(int fd, int64_t timeout);
+
+// While it lives, the signals above are held back from the thread, so that a
+// look at their flags and a sleep after it cannot miss one: the sleep lets
+// them in again with LetIn as its mask (ppoll's), and one that came in
+// between ends it at once.
+class ShowSignalsHeld {
+ public:
+  ShowSignalsHeld();
+  ShowSignalsHeld(const ShowSignalsHeld&) = delete;
+  ShowSignalsHeld& operator=(const ShowSignalsHeld&) = delete;
+  ~ShowSignalsHeld();
+
+  // One of them has arrived and not been taken yet: no sleep now.
+  bool Arrived() const;
+  // The thread's mask from before, which lets them in.
+  const sigset_t& LetIn() const { return before_; }
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace shell

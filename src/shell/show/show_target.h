@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "show_options.h"
 
@@ -31,6 +32,9 @@ struct TargetPolicy {
   // The window is the one whose id the command line (or the screen-saver
   // daemon) gave; otherwise the screen's root window or one of the show's.
   bool window_given_by_id;
+  // On Wayland the show may be made through the layer shell, above every
+  // other surface, instead of as SDL's window.
+  bool layer_shell_allowed;
   // The one SDL video driver that can reach the window (an X11 window id
   // needs x11); null when any display driver can.
   const char* video_driver;
@@ -47,6 +51,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .hides_cursor = true,
               .renderer_allowed = true,
               .window_given_by_id = false,
+              .layer_shell_allowed = true,
               .video_driver = nullptr};
     case TargetKind::kWindow:
       return {.owns_window = true,
@@ -57,6 +62,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .hides_cursor = false,
               .renderer_allowed = true,
               .window_given_by_id = false,
+              .layer_shell_allowed = false,
               .video_driver = nullptr};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
@@ -67,6 +73,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .hides_cursor = false,
               .renderer_allowed = false,
               .window_given_by_id = true,
+              .layer_shell_allowed = false,
               .video_driver = "x11"};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
@@ -77,6 +84,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .hides_cursor = false,
               .renderer_allowed = false,
               .window_given_by_id = false,
+              .layer_shell_allowed = false,
               .video_driver = "x11"};
   }
   std::abort();  // not a TargetKind
@@ -86,7 +94,10 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
 class ShowTarget {
  public:
   explicit ShowTarget(const ShowOptions& options)
-      : policy_(TargetPolicyOf(options.target)), host_window_(options.host_window) {}
+      : policy_(TargetPolicyOf(options.target)),
+        host_window_(options.host_window),
+        wayland_(policy_.layer_shell_allowed ? options.wayland : WaylandPath::kWindow),
+        output_(options.output.value_or("")) {}
 
   bool OwnsWindow() const { return policy_.owns_window; }
   bool FullScreen() const { return policy_.full_screen; }
@@ -96,6 +107,11 @@ class ShowTarget {
   bool HidesCursor() const { return policy_.hides_cursor; }
   bool RendererAllowed() const { return policy_.renderer_allowed; }
   const char* VideoDriver() const { return policy_.video_driver; }
+  // How the show is made on Wayland; kWindow wherever the layer shell cannot
+  // make the target.
+  WaylandPath Wayland() const { return wayland_; }
+  // The output the layer shell's show covers; empty: the first announced.
+  const std::string& Output() const { return output_; }
 
   // The window another program made: its X11 id, or 0 for the root window.
   uint32_t HostWindow() const { return policy_.window_given_by_id ? host_window_ : 0; }
@@ -103,6 +119,8 @@ class ShowTarget {
  private:
   TargetPolicy policy_;
   uint32_t host_window_;
+  WaylandPath wayland_;
+  std::string output_;
 };
 
 }  // namespace shell

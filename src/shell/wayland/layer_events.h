@@ -30,6 +30,7 @@ struct OutputInfo {
   int32_t scale = 1;    // pixels per surface unit
   int32_t width = 0;    // the current mode, in pixels
   int32_t height = 0;
+  int32_t refresh_mhz = 0;  // frames a thousand seconds; 0: not said
 };
 
 enum class EventKind {
@@ -56,6 +57,12 @@ struct Event {
   LayerSurface* surface = nullptr;
   // kOtherKey: the key's keysym name ("a", "Return"), or "" before a keymap.
   std::string key;
+};
+
+// What input a surface takes.
+enum class SurfaceInput {
+  kKeyboardAndPointer,  // the keyboard for itself (exclusive), and clicks
+  kPointer,             // clicks only; the keyboard never comes to it
 };
 
 // A name for each kind, for logs and the demo's lines.

@@ -66,11 +66,12 @@ struct LayerShellDisplay::Output {
   static void OnGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
                          const char*, const char*, int32_t) {}
   static void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
-                     int32_t) {
+                     int32_t refresh) {
     auto* self = static_cast<Output*>(data);
     if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
     self->info.width = width;
     self->info.height = height;
+    self->info.refresh_mhz = refresh;
   }
   static void OnDone(void* data, wl_output*) {
     auto* self = static_cast<Output*>(data);
@@ -293,7 +294,7 @@ wl_output* LayerShellDisplay::OutputProxy(uint32_t global) {
 }
 
 std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string& output,
-                                                               bool takes_keyboard,
+                                                               SurfaceInput input,
                                                                std::string& error) {
   if (layer_shell_ == nullptr || compositor_ == nullptr || shm_ == nullptr) {
     error = "the compositor offers no layer shell (zwlr_layer_shell_v1)";
@@ -305,7 +306,7 @@ std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string
     return nullptr;
   }
   std::unique_ptr<LayerSurface> surface(
-      new LayerSurface(*this, target->info.global, output, target->info.scale, takes_keyboard));
+      new LayerSurface(*this, target->info.global, output, target->info.scale, input));
   if (!surface->Make()) {
     error = "cannot make a layer surface on " + output;
     return nullptr;

@@ -61,10 +61,10 @@ class LayerShellDisplay final : private InputSink {
   std::vector<OutputInfo> Outputs() const;
 
   // A surface covering the output named `output` on the overlay layer, with
-  // the namespace "attractor-show"; with `takes_keyboard` it takes the
-  // keyboard for itself (keyboard interactivity exclusive), otherwise it
-  // never gets it. Null, with `error`, with no layer shell or no such output.
-  std::unique_ptr<LayerSurface> CreateSurface(const std::string& output, bool takes_keyboard,
+  // the namespace "attractor-show", taking the `input` given (the keyboard
+  // through keyboard interactivity exclusive). Null, with `error`, with no
+  // layer shell or no such output.
+  std::unique_ptr<LayerSurface> CreateSurface(const std::string& output, SurfaceInput input,
                                               std::string& error);
 
   // Sends what is queued, then waits until the compositor sends something,

@@ -31,11 +31,11 @@ constexpr uint32_t kDamageBufferSince = 4;
 }  // namespace
 
 LayerSurface::LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output,
-                           int scale, bool takes_keyboard)
+                           int scale, SurfaceInput input)
     : display_(display),
       output_global_(output_global),
       output_(std::move(output)),
-      takes_keyboard_(takes_keyboard),
+      input_(input),
       scale_(std::max(scale, 1)) {
   display_.Register(this);
 }
@@ -63,7 +63,7 @@ bool LayerSurface::Make() {
   // Over panels and bars too, not beside them.
   zwlr_layer_surface_v1_set_exclusive_zone(layer_surface_, -1);
   zwlr_layer_surface_v1_set_keyboard_interactivity(
-      layer_surface_, takes_keyboard_ ? kKeyboardExclusive : kKeyboardNone);
+      layer_surface_, TakesKeyboard() ? kKeyboardExclusive : kKeyboardNone);
   // A size of 0 x 0: the output's, as the anchors ask.
   zwlr_layer_surface_v1_set_size(layer_surface_, 0, 0);
   wl_surface_commit(surface_);

@@ -30,7 +30,7 @@ class LayerSurface {
   ~LayerSurface();
 
   const std::string& Output() const { return output_; }
-  bool TakesKeyboard() const { return takes_keyboard_; }
+  bool TakesKeyboard() const { return input_ == SurfaceInput::kKeyboardAndPointer; }
 
   // The compositor has told the surface's size.
   bool Configured() const { return configured_; }
@@ -61,7 +61,7 @@ class LayerSurface {
   using Clock = std::chrono::steady_clock;
 
   LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output, int scale,
-               bool takes_keyboard);
+               SurfaceInput input);
   // Makes the Wayland objects and commits the first, empty state.
   bool Make();
   // The output's scale changed.
@@ -83,7 +83,7 @@ class LayerSurface {
   LayerShellDisplay& display_;
   uint32_t output_global_;
   std::string output_;
-  bool takes_keyboard_;
+  SurfaceInput input_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_surface_ = nullptr;
   wl_callback* frame_ = nullptr;

@@ -184,7 +184,11 @@ int main(int argc, char** argv) {
           }
           Screen screen;
           // The first output takes the keyboard, as the primary show does.
-          screen.surface = display->CreateSurface(event.output, screens.empty(), error);
+          screen.surface = display->CreateSurface(
+              event.output,
+              screens.empty() ? wayland_layer::SurfaceInput::kKeyboardAndPointer
+                              : wayland_layer::SurfaceInput::kPointer,
+              error);
           screen.index = outputs_seen++;
           if (screen.surface == nullptr) {
             line += " (no surface: " + error + ")";

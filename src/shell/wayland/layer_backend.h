@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "layer_covers.h"
+#include "layer_shell_display.h"
+#include "shell/show/changed_rects.h"
+#include "shell/show/show_target.h"
+#include "shell/show/window_backend.h"
+
+namespace shell {
+
+// The full-screen show on a Wayland compositor with the layer shell: the
+// show's surface on the overlay layer of its output, above every window,
+// panel and full-screen program, taking the keyboard for itself, and a black
+// cover on every other output until a copy of the show draws there. Frames
+// go out as the compositor's frame callbacks allow, only the changed tiles,
+// at the output's pixel size.
+//
+// A copy (started by the show for another output) never takes the keyboard;
+// a click on it ends it, and a copy that ends while its output is there ends
+// the show: the click (or the compositor's close) that ended it is the show's.
+class LayerBackend final : public WindowBackend {
+ public:
+  LayerBackend(std::unique_ptr<wayland_layer::LayerShellDisplay> display,
+               std::unique_ptr<wayland_layer::LayerSurface> show, bool copy);
+  LayerBackend(const LayerBackend&) = delete;
+  LayerBackend& operator=(const LayerBackend&) = delete;
+  ~LayerBackend() override;
+
+  const char* PresentPathName() const override { return "layer shell"; }
+  int RefreshHz() override;
+  void Attach(attractors::WindowCanvas& canvas) override;
+  void AdoptWindowSize() override;
+  void Clear() override;
+  bool Present() override;
+  void Show() override;
+  // The compositor gives the keyboard to the surface by itself.
+  void AskForFocus() override {}
+  void Poll(ShowEventSink& sink) override;
+  void CheckErrors(ShowEventSink& sink) override;
+  void Wait(int64_t nanos, ShowEventSink& sink) override;
+  void AwaitEvent(int millis, ShowEventSink& sink) override;
+  // The output shows nothing of the show (hidden or powered off) while its
+  // frame callbacks have stopped.
+  bool Seen(int64_t /*now*/) override { return !show_->Unseen(); }
+  // A copy in each cover: the same program on that output.
+  std::vector<std::vector<std::string>> CoverArgumentsForCopies() override;
+  bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
+  // A cover gives way to its copy's own surface (a compositor may stack an
+  // older surface of the same layer above a newer one).
+  void CoverDrawnByCopy(size_t index, bool drawn) override;
+  void Withdraw() override;
+
+ private:
+  // Reads what the compositor has sent, waiting up to `nanos` for it (0: not
+  // at all), and hands the show's events to `sink` (none: they stay queued).
+  void Take(int64_t nanos, ShowEventSink* sink);
+  void Handle(const wayland_layer::Event& event, ShowEventSink& sink);
+  // An output besides the show's came (or was there at the start): it is
+  // covered, and a copy of the show is to draw on it.
+  void OtherOutputAdded(const std::string& output);
+  void OtherOutputRemoved(const std::string& output);
+
+  // Another output, by the index its copy knows it by: outputs that went
+  // keep their place.
+  struct OtherOutput {
+    std::string name;
+    bool there = true;
+    bool copy_ended = false;  // ... while the output was there, as last known
+  };
+
+  std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
+  std::unique_ptr<wayland_layer::LayerSurface> show_;
+  bool copy_;
+  std::vector<OtherOutput> others_;
+  bool covers_changed_ = false;
+  // A copy never gets the keyboard: it starts at once.
+  bool focus_told_ = false;
+  LayerCovers covers_;
+  attractors::WindowCanvas* canvas_ = nullptr;
+  // The show's picture, at its surface's pixel size.
+  std::vector<uint32_t> pixels_;
+  ChangedRects changed_;
+  std::vector<wayland_layer::Rect> rects_;
+  bool lost_ = false;
+  std::string error_;
+};
+
+// Whether the layer shell can make this target here: a Wayland session (or
+// the user's --wayland layer), and a compositor that offers it.
+bool LayerBackendAvailable(const ShowTarget& target);
+
+// Connects to the compositor and makes the show's surface on its output (the
+// one --output names, or the first) and a cover on every other one; null,
+// with the one line the user sees in `error`, when it cannot.
+std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std::string& error);
+
+}  // namespace shell

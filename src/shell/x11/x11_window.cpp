@@ -1,0 +1,70 @@
+#include "x11_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "x11_xlib.h"
+
+namespace shell {
+
+bool X11Of(SDL_Window* window, Display*& display, Window& x_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  display = info.info.x11.display;
+  x_window = info.info.x11.window;
+  return true;
+}
+
+bool MapWithoutFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return false;
+  XMapRaised(display, x_window);
+  XSync(display, False);
+  return true;
+}
+
+uint32_t X11WindowId(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  return X11Of(window, display, x_window) ? static_cast<uint32_t>(x_window) : 0;
+}
+
+void AskNoFocusOnMap(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return;
+  // _NET_WM_USER_TIME 0: the window was not asked for by the user's input.
+  const long never = 0;
+  XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+}
+
+void AskFullScreenOnMap(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return;
+  const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                         XInternAtom(display, "_NET_WM_STATE_ABOVE", False)};
+  XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+}
+
+bool X11WindowLacksTrueColour(SDL_Window* window, int& depth) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  XWindowAttributes attributes;
+  if (!X11Of(window, display, x_window) ||
+      XGetWindowAttributes(display, x_window, &attributes) == 0 || attributes.visual == nullptr)
+    return false;
+  depth = attributes.depth;
+  return depth < 15 ||
+         (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor);
+}
+
+}  // namespace shell

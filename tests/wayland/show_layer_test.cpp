@@ -1,0 +1,284 @@
+// The real show through the layer shell, under a private headless sway with
+// two outputs side by side: the show on the first, a copy of it on the
+// other; what each output shows, the input that ends the show and the input
+// that does not, and the way the show's path is chosen.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/seat_keyboard.h"
+#include "support/sway_session.h"
+
+namespace wayland_test {
+namespace {
+
+using std::chrono::milliseconds;
+using window_test::DescribeWaitStatus;
+using window_test::WaitUntil;
+
+// The first announced is the show's own; a copy draws on the other.
+constexpr const char* kShowOutput = "HEADLESS-1";
+constexpr const char* kOtherOutput = "HEADLESS-2";
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class LayerShowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<SwaySession>();
+    std::string error;
+    if (!session_->Start(error, {.count = 2}) ||
+        !session_->Swaymsg({"output", kShowOutput, "position", "0", "0"}) ||
+        !session_->Swaymsg({"output", kOtherOutput, "position", std::to_string(kWidth), "0"})) {
+      sway_error_ = error.empty() ? "the outputs could not be placed side by side" : error;
+      return;
+    }
+    show_ = session_->Install(ATTRACTOR_SHOW);
+    window_program_ = session_->Install(WAYLAND_TEST_WINDOW);
+    // The seat has a keyboard and a pointer all along, as a desktop's has.
+    keyboard_ = std::make_unique<SeatKeyboard>();
+    pointer_ = std::make_unique<SeatPointer>();
+    if (!keyboard_->Start(*session_, session_->Install(WAYLAND_TEST_KEYBOARD), "keyboard", error) ||
+        !pointer_->Start(*session_, session_->Install(WAYLAND_TEST_POINTER), "pointer", error)) {
+      device_error_ = error;
+    }
+  }
+  static void TearDownTestSuite() {
+    pointer_.reset();
+    keyboard_.reset();
+    session_.reset();
+  }
+
+  void SetUp() override {
+    if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+    ASSERT_TRUE(sway_error_.empty()) << "sway did not start: " << sway_error_;
+    ASSERT_TRUE(device_error_.empty()) << device_error_;
+  }
+
+  Screenshot Shot(const std::string& output) {
+    Screenshot shot;
+    std::string error;
+    EXPECT_TRUE(session_->TakeScreenshot(shot, error, output)) << error;
+    return shot;
+  }
+
+  // Starts the show and waits until each of `outputs` shows lit pixels of it,
+  // and nothing of the background, within 2 s. Some first scenes
+  // legitimately draw nothing for a whole scene, so a show that stays dark is
+  // replaced by a fresh one a few times.
+  void StartShow(const std::vector<std::string>& args = {},
+                 const std::vector<const char*>& outputs = {kShowOutput, kOtherOutput},
+                 const std::vector<std::string>& environment = {}) {
+    constexpr int kStarts = 4;
+    std::vector<std::string> argv = {show_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (int start = 1; start <= kStarts; ++start) {
+      std::string error;
+      process_ = std::make_unique<ChildProcess>();
+      ASSERT_TRUE(process_->Start(session_->Command(argv, environment), {}, {}, error)) << error;
+      const auto shown = [&] {
+        for (const char* output : outputs) {
+          const Screenshot shot = Shot(output);
+          std::string stray;
+          if (shot.LitCount() == 0 || !shot.OnlyShowColours(stray)) return false;
+        }
+        return true;
+      };
+      if (WaitUntil([&] { return !process_->Running() || shown(); }, milliseconds(2000)) &&
+          process_->Running()) {
+        return;
+      }
+      ASSERT_TRUE(process_->Running()) << "the show ended: " << process_->Stderr();
+      std::printf("start %d: nothing lit within 2 s (a scene that draws nothing); again\n", start);
+      process_->Signal(SIGKILL);
+      process_->WaitForExit(milliseconds(2000));
+    }
+    FAIL() << "not every output lit within 2 s of starting, " << kStarts << " shows in a row";
+  }
+
+  // Runs a tool of the session to its end.
+  void Run(const std::vector<std::string>& argv) {
+    if (access(argv[0].c_str(), X_OK) != 0) GTEST_SKIP() << argv[0] << " is not installed";
+    std::string error;
+    ASSERT_TRUE(session_->RunToEnd(argv, milliseconds(5000), &error)) << error;
+  }
+
+  void Click(const char* output) {
+    const int left = output == std::string(kShowOutput) ? 0 : kWidth;
+    std::string error;
+    ASSERT_TRUE(pointer_->Click(left + kWidth / 2, kHeight / 2, 2 * kWidth, kHeight, error))
+        << error;
+  }
+
+  void ExpectStillRunning(const std::string& cause) {
+    // The show polls its events every millisecond; 300 ms is plenty to act.
+    EXPECT_TRUE(process_->StaysRunningFor(milliseconds(300)))
+        << cause << " ended the show: " << DescribeWaitStatus(*process_->WaitForExit({}))
+        << "; stderr: " << process_->Stderr();
+  }
+
+  void ExpectEndsWithStatusZero(milliseconds limit, const std::string& cause) {
+    EXPECT_TRUE(EndsWithStatusZero(*process_, limit, cause));
+  }
+
+  static std::unique_ptr<SwaySession> session_;
+  static std::unique_ptr<SeatKeyboard> keyboard_;
+  static std::unique_ptr<SeatPointer> pointer_;
+  static std::string sway_error_;
+  static std::string device_error_;
+  static std::string show_;
+  static std::string window_program_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+std::unique_ptr<SwaySession> LayerShowTest::session_;
+std::unique_ptr<SeatKeyboard> LayerShowTest::keyboard_;
+std::unique_ptr<SeatPointer> LayerShowTest::pointer_;
+std::string LayerShowTest::sway_error_;
+std::string LayerShowTest::device_error_;
+std::string LayerShowTest::show_;
+std::string LayerShowTest::window_program_;
+
+TEST_F(LayerShowTest, ShowsOnEveryOutputAboveAWindow) {
+  ChildProcess window;
+  std::string error;
+  ASSERT_TRUE(window.Start(session_->Command({window_program_, "under"}), {}, {}, error)) << error;
+  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
+      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  // StartShow has seen palette pixels and neither the window's grey nor the
+  // compositor's background on both outputs.
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  const Screenshot first = Shot(kShowOutput);
+  const Screenshot second = Shot(kOtherOutput);
+  for (const Screenshot* shot : {&first, &second}) {
+    EXPECT_EQ(shot->width, kWidth);
+    EXPECT_EQ(shot->height, kHeight);
+  }
+  EXPECT_NE(first.pixels, second.pixels) << "both outputs show the same picture";
+  EXPECT_TRUE(session_->Swaymsg({criteria + " nop"})) << "the window under it went away";
+  // Escape ends the copy with the show: the compositor's background again.
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shot(kOtherOutput).CountOf(kBackground) > 0; }, milliseconds(2000)))
+      << "the copy on " << kOtherOutput << " outlived the show";
+}
+
+TEST_F(LayerShowTest, OnlyEscapeOfTheTypedKeysEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // wtype's keyboard has a keymap of its own, numbered from 1: by evdev
+  // code, its "a" would be Escape.
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "a"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Return"}));
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("an ordinary key"));
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+}
+
+TEST_F(LayerShowTest, AClickOnItsOwnOutputDoesNothingOnAnotherEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  ASSERT_NO_FATAL_FAILURE(Click(kShowOutput));
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("a click on the show's own output"));
+  // The copy's own output: the copy ends, and the show with it.
+  ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
+  ExpectEndsWithStatusZero(milliseconds(1000), "a click on the other output");
+}
+
+TEST_F(LayerShowTest, ALockerTakingTheKeyboardEndsIt) {
+  if (access("/usr/bin/swaylock", X_OK) != 0) GTEST_SKIP() << "/usr/bin/swaylock is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  ChildProcess locker;
+  std::string error;
+  ASSERT_TRUE(
+      locker.Start(session_->Command({"/usr/bin/swaylock", "--color", "000000"}), {}, {}, error))
+      << error;
+  ExpectEndsWithStatusZero(milliseconds(3000), "swaylock");
+  locker.Signal(SIGKILL);
+  locker.WaitForExit(milliseconds(2000));
+}
+
+TEST_F(LayerShowTest, SigtermEndsItWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+}
+
+TEST_F(LayerShowTest, OutputChoosesTheShowsOutput) {
+  // Without copies, the other output is only covered, in black.
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--output", kOtherOutput, "--monitors", "primary"}, {kOtherOutput}));
+  const Screenshot first = Shot(kShowOutput);
+  EXPECT_EQ(first.LitCount(), 0);
+  std::string stray;
+  EXPECT_TRUE(first.OnlyShowColours(stray)) << stray;
+  // The keyboard is the chosen output's.
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+}
+
+TEST_F(LayerShowTest, DrawsAtTheOutputsPixelSize) {
+  // Twice as many pixels as surface units: the picture is drawn at 1024 x
+  // 768, not at the surface's 512 x 384 scaled up.
+  ASSERT_TRUE(session_->Swaymsg({"output", kOtherOutput, "scale", "2"}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--output", kOtherOutput, "--monitors", "primary", "--log", "-"}, {kOtherOutput}));
+  process_->Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM"));
+  EXPECT_NE(process_->Stderr().find(" size=1024x768 "), std::string::npos) << process_->Stderr();
+  EXPECT_TRUE(session_->Swaymsg({"output", kOtherOutput, "scale", "1"}));
+}
+
+TEST_F(LayerShowTest, SleepsWhileNoFrameIsShown) {
+  // The overlay changes every frame, so a frame is always on its way.
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--fps", "--monitors", "primary"}, {kShowOutput}, {"ATTRACTOR_SHOW_STATS=1"}));
+  // A stopped compositor shows nothing: as for a powered-off output, no frame
+  // callback comes. The show notices within half a second and sleeps.
+  session_->SignalCompositor(SIGSTOP);
+  std::this_thread::sleep_for(milliseconds(1500));
+  session_->SignalCompositor(SIGCONT);
+  process_->Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
+  const std::string summary = process_->Stderr();
+  const size_t at = summary.find(" s asleep unseen");
+  ASSERT_NE(at, std::string::npos) << summary;
+  const double asleep = std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
+  EXPECT_GE(asleep, 0.5) << summary;
+}
+
+TEST_F(LayerShowTest, AnOutputThatIsNotThereIsSaidOnOneLine) {
+  ChildProcess show;
+  std::string error;
+  ASSERT_TRUE(show.Start(session_->Command({show_, "--output", "DP-9"}), {}, {}, error)) << error;
+  const std::optional<int> status = show.WaitForExit(milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "a show for an output that is not there still runs after 3 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  EXPECT_EQ(show.Stderr(),
+            "attractor-show: no output named DP-9 (the compositor has HEADLESS-1, HEADLESS-2)\n");
+}
+
+TEST_F(LayerShowTest, WaylandWindowStillTakesSdlsWindow) {
+  process_ = std::make_unique<ChildProcess>();
+  std::string error;
+  ASSERT_TRUE(process_->Start(session_->Command({show_, "--wayland", "window"}), {}, {}, error))
+      << error;
+  // A toplevel of sway's, which a layer surface is not.
+  const std::string criteria = "[pid=" + std::to_string(process_->Pid()) + "]";
+  EXPECT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
+      << "no window of the show within 3 s; stderr: " << process_->Stderr();
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+}
+
+}  // namespace
+}  // namespace wayland_test
