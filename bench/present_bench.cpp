@@ -1,7 +1,7 @@
-// What presenting a frame costs the show: its own window pixels and present
-// path, in a window of 1920x1080 and of 3840x2160 on a private Xvfb, with a
-// typical frame's change (the points one frame of the show draws) and with
-// every tile changed. Without Xvfb these benchmarks are left out.
+// What presenting a frame costs the show, until the server has copied it:
+// its own window pixels and present path, in a window of 1920x1080 and of 3840x2160 on a private
+// Xvfb, with a typical frame's change (the points one frame of the show draws) and with every tile
+// changed. Without Xvfb these benchmarks are left out.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -93,6 +93,8 @@ void Present(benchmark::State& bench, int width, int height, bool full) {
       }
       bench.ResumeTiming();
       pixels.Present(host.Canvas());
+      // The frame's whole cost, the server's copy included.
+      pixels.AwaitCopied();
     }
   }
   SDL_DestroyWindow(window);

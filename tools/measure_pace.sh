@@ -17,18 +17,11 @@ size=$2
 seconds=$3
 shift 3
 
+. "$(dirname "$0")/private_xvfb.sh"
 scratch=$(mktemp -d)
-exec 4>"$scratch/display"
-Xvfb -displayfd 4 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.05
-done
-display=:$(head -n 1 "$scratch/display")
+trap 'stop_xvfb; rm -rf "$scratch"' EXIT
+start_xvfb "$size" "$scratch"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 for pace in "$@"; do
   args=(--seed "${SEED:-4}" --seconds 5)

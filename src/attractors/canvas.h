@@ -36,9 +36,14 @@ enum class PaletteIndex : uint8_t {};
 // Whether a tile of the surface has changed since its host last looked: a
 // window's host puts only the changed tiles to the screen. Its own type, as
 // PaletteIndex, so marking a tile cannot alias the engine's state.
+// Small tiles: a paced frame's few thousand points each change a tile, and
+// the X server copies only those; much smaller, and an unpaced frame's many
+// changed tiles cost more to find and to list than to copy.
 enum class TileMark : uint8_t { kClean, kChanged };
-inline constexpr int kTileShift = 6;  // tiles of 64 x 64 pixels
-inline constexpr int kTileSize = 1 << kTileShift;
+inline constexpr int kTileColumnShift = 4;  // tiles of 16 x 16 pixels
+inline constexpr int kTileRowShift = 4;
+inline constexpr int kTileWidth = 1 << kTileColumnShift;
+inline constexpr int kTileHeight = 1 << kTileRowShift;
 
 // How a point sets its pixel. Most surfaces keep the point's colour, the last
 // point's winning; a density render counts the points instead
@@ -73,8 +78,8 @@ class Canvas {
     width_ = units_.Width();
     height_ = units_.Height();
     if constexpr (kTracksChanges) {
-      tiles_across_ = (units_.WidthPixels() + kTileSize - 1) >> kTileShift;
-      tiles_down_ = (units_.HeightPixels() + kTileSize - 1) >> kTileShift;
+      tiles_across_ = (units_.WidthPixels() + kTileWidth - 1) >> kTileColumnShift;
+      tiles_down_ = (units_.HeightPixels() + kTileHeight - 1) >> kTileRowShift;
       changes_.assign(static_cast<size_t>(tiles_across_) * tiles_down_, TileMark::kChanged);
     }
   }
@@ -87,6 +92,7 @@ class Canvas {
   void SetDot(int dot) { dot_ = dot < 1 ? 1 : (dot > kLargestDot ? kLargestDot : dot); }
   int Dot() const { return dot_; }
   static constexpr int kLargestDot = 8;
+  static_assert(kLargestDot <= kTileWidth, "a block's ends name the tiles of its rows");
 
   // Pumps until the host's next turn, at least 1: the n-th PumpEvents from
   // now reaches the host.
@@ -150,8 +156,8 @@ class Canvas {
  private:
   void Mark(int column, int row) {
     if constexpr (kTracksChanges) {
-      changes_[static_cast<size_t>((row >> kTileShift) * tiles_across_ + (column >> kTileShift))] =
-          TileMark::kChanged;
+      changes_[static_cast<size_t>((row >> kTileRowShift) * tiles_across_ +
+                                   (column >> kTileColumnShift))] = TileMark::kChanged;
     }
   }
 
@@ -171,9 +177,12 @@ class Canvas {
     for (int r = first_row; r <= last_row; ++r) {
       for (int c = first_column; c <= last_column; ++c) Cell::Plot(pixels_[r * pitch_ + c], colour);
     }
-    // A block is smaller than a tile: its corners name every tile it touches.
-    Mark(first_column, first_row);
-    Mark(last_column, first_row);
+    // A block is no wider than a tile: its ends name every tile of a row it
+    // touches.
+    for (int r = first_row; r <= last_row; r += kTileHeight) {
+      Mark(first_column, r);
+      Mark(last_column, r);
+    }
     Mark(first_column, last_row);
     Mark(last_column, last_row);
   }

@@ -235,9 +235,14 @@ TEST(CanvasDot, EachPointIsABlockAboutItsPixelClippedToTheSurface) {
       for (int col = 0; col < kW; ++col) {
         const bool inside = col >= c.left && col <= c.right && r >= c.top && r <= c.bottom;
         EXPECT_EQ(pixels[r * kW + col], inside ? 0xFFFFFFu : 0u) << col << "," << r;
+        // Every pixel of the block is in a tile marked changed.
+        const size_t tile = static_cast<size_t>((r >> kTileRowShift) * canvas.TilesAcross() +
+                                                (col >> kTileColumnShift));
+        if (inside) {
+          EXPECT_EQ(canvas.Changes()[tile], TileMark::kChanged) << col << "," << r;
+        }
       }
     }
-    EXPECT_EQ(canvas.Changes()[0], TileMark::kChanged);
   }
 }
 

@@ -208,7 +208,16 @@ TEST(FpsOverlay, DrawnForAFrameAndTakenAwayTheEnginesPictureIsUnchanged) {
   }
   EXPECT_GT(white, 100);
   // Its tiles are put to the window with the frame.
-  const std::vector<std::pair<int, int>> tiles = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  // Its tiles are every tile the box touches, and only those.
+  std::vector<std::pair<int, int>> tiles;
+  for (int ty = box.y / attractors::kTileHeight; ty * attractors::kTileHeight < box.y + box.height;
+       ++ty) {
+    for (int tx = box.x / attractors::kTileWidth; tx * attractors::kTileWidth < box.x + box.width;
+         ++tx) {
+      tiles.emplace_back(tx, ty);
+    }
+  }
+  ASSERT_FALSE(tiles.empty());
   EXPECT_EQ(surface.ChangedTiles(), tiles);
 
   surface.MarkClean();  // the frame is presented

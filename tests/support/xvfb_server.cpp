@@ -4,7 +4,8 @@
 
 namespace window_test {
 
-bool XvfbServer::Start(std::string& error, const std::vector<std::string>& screens) {
+bool XvfbServer::Start(std::string& error, const std::vector<std::string>& screens,
+                       const std::vector<std::string>& options) {
   // -displayfd: the server chooses a free display and writes its number to
   // fd 3 once it accepts connections.
   std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3"};
@@ -12,6 +13,7 @@ bool XvfbServer::Start(std::string& error, const std::vector<std::string>& scree
     argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
   }
   argv.insert(argv.end(), {"-br", "-nolisten", "tcp"});
+  argv.insert(argv.end(), options.begin(), options.end());
   return StartServer(server_, argv, display_name_, display_, error);
 }
 

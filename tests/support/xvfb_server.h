@@ -16,7 +16,9 @@ class XvfbServer {
  public:
   // False (and `error`) when it does not start or accept a client in time.
   // `screens`: one X screen each, as Xvfb's -screen takes them ("800x600x24").
-  bool Start(std::string& error, const std::vector<std::string>& screens = {"1024x768x24"});
+  // `options`: more of Xvfb's options ("-extension", "MIT-SHM").
+  bool Start(std::string& error, const std::vector<std::string>& screens = {"1024x768x24"},
+             const std::vector<std::string>& options = {});
   ~XvfbServer();
 
   // Ends the server at once, under every client still connected. The test's

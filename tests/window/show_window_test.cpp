@@ -286,6 +286,39 @@ TEST_F(ShowWindowTest, PresentsThroughTheWindowSurface) {
       << show.Stderr();
 }
 
+// The show's own MIT-SHM image where the server offers shared memory, SDL's
+// window surface where it does not (a remote display): either way the
+// picture reaches the screen, and the statistics name the path taken.
+TEST(ShowPresentPath, SharedMemoryWhereOfferedTheWindowSurfaceWhereNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> server_options;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"MIT-SHM offered", {}, "frames through the window surface, MIT-SHM without waiting;"},
+      {"MIT-SHM refused", {"-extension", "MIT-SHM"}, "frames through the window surface;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error, {"640x480x24"}, c.server_options)) << error;
+    ChildProcess show;
+    ASSERT_TRUE(show.Start({ATTRACTOR_SHOW, "--seed", "4"}, kDisplayVariables,
+                           {"DISPLAY=" + server.DisplayName(), "ATTRACTOR_SHOW_STATS=1"}, error))
+        << error;
+    EXPECT_TRUE(WaitUntil([&] { return TakeScreenshot(server.Connection()).LitCount() > 0; },
+                          milliseconds(3000)))
+        << "nothing lit within 3 s; stderr: " << show.Stderr();
+    show.Signal(SIGTERM);
+    const std::optional<int> status = show.WaitForExit(milliseconds(2000));
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << (status ? DescribeWaitStatus(*status) : "still running 2 s after SIGTERM");
+    EXPECT_NE(show.Stderr().find(c.path), std::string::npos) << show.Stderr();
+  }
+}
+
 TEST_F(ShowWindowTest, StatsGiveALineAtTheEndOfEveryScene) {
   ASSERT_NO_FATAL_FAILURE(StartOneShow({"ATTRACTOR_SHOW_STATS=1"}));
   // SIGUSR1 ends the running scene as the timer's tick does.

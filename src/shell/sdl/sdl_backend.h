@@ -32,6 +32,7 @@ class SdlBackend final : public WindowBackend {
   void AdoptWindowSize() override;
   void Clear() override { pixels_.Clear(*canvas_); }
   bool Present() override { return pixels_.Present(*canvas_); }
+  void AwaitCopied() override { pixels_.AwaitCopied(); }
   void Show() override;
   void AskForFocus() override { SDL_SetWindowInputFocus(window_); }
   void Poll(ShowEventSink& sink) override;

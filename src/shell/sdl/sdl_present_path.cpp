@@ -113,11 +113,17 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
             "-bit pixels: the show draws only on true-colour windows of 15 bits or more";
     return false;
   }
-  if (WindowSurfaceWorks(window)) {
-    path.texture.reset();
-    return true;
+  path.texture.reset();
+  const char* chosen = UserFramebufferChoice();
+  if (chosen == nullptr || std::string(chosen) == "0") {
+    // Without shared memory (a remote display) or at another depth, SDL's
+    // window surface serves.
+    std::string why;
+    path.shm = X11ShmImage::Open(window, why);
+    if (path.shm != nullptr) return true;
   }
-  if (const char* chosen = UserFramebufferChoice()) {
+  if (WindowSurfaceWorks(window)) return true;
+  if (chosen != nullptr) {
     error = "attractor-show: no window surface with SDL_FRAMEBUFFER_ACCELERATION=" +
             std::string(chosen) + on + ": " + SdlErrorOr("SDL offers none");
     return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/x11/x11_image_presenter.h"
+#include "shell/x11/x11_shm_image.h"
 
 namespace shell {
 
@@ -40,23 +41,29 @@ class StreamingTexture {
   int height_ = 0;
 };
 
-// How the show's frames reach the window.
+// How the show's frames reach the window. All null: through the window
+// surface (SDL's native framebuffer where the driver has one, or whatever
+// SDL_FRAMEBUFFER_ACCELERATION asks for).
 struct PresentPath {
-  // Null: through the window surface (SDL's native framebuffer where the
-  // driver has one, or whatever SDL_FRAMEBUFFER_ACCELERATION asks for).
+  // On X11 with shared memory: the window surface's pixels as an image of
+  // the show's own, put without waiting for the server's copy (SDL's own
+  // waits for it after every frame).
+  std::unique_ptr<X11ShmImage> shm;
   std::unique_ptr<StreamingTexture> texture;
   // Or, for another program's X11 window of a pixel format SDL's window
   // surface does not know (30-bit deep colour), an X image of that format.
   std::unique_ptr<XImagePresenter> x_image;
 
   const char* Name() const {
+    if (shm) return "window surface, MIT-SHM without waiting";
     return texture ? "streaming texture" : x_image ? "X image" : "window surface";
   }
 };
 
-// Finds a way to show pictures in `window`, by trying: the window surface
-// first, then (where `renderer_allowed`) a renderer's streaming texture,
-// unless the user chose the window surface's path with
+// Finds a way to show pictures in `window`, by trying: on X11, the show's own
+// shared-memory image (unless SDL_FRAMEBUFFER_ACCELERATION asks for a
+// renderer); the window surface, then (where `renderer_allowed`) a
+// renderer's streaming texture, unless the user chose the window surface's path with
 // SDL_FRAMEBUFFER_ACCELERATION; for another program's window, an X image of
 // its own format. Either way ends with one black frame shown (the X image's
 // comes with the show's first).

@@ -23,7 +23,9 @@ WindowPixels::WindowPixels(SDL_Window* window, PresentPath path)
 bool WindowPixels::WindowSize(int& width, int& height) {
   width = 0;
   height = 0;
-  if (path_.texture != nullptr) {
+  if (path_.shm != nullptr) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+  } else if (path_.texture != nullptr) {
     if (!path_.texture->PixelSize(width, height))
       SDL_GetWindowSizeInPixels(window_, &width, &height);
   } else if (path_.x_image != nullptr) {
@@ -90,6 +92,7 @@ bool WindowPixels::Current(const attractors::WindowCanvas& canvas) {
   if (!WindowSize(width, height)) return true;  // nothing better to bind to
   if (width != canvas.Units().WidthPixels() || height != canvas.Units().HeightPixels())
     return false;
+  if (path_.shm != nullptr) return path_.shm->Pixels() == canvas.Pixels();
   if (direct_ == nullptr) return true;
   const SDL_Surface* surface = SDL_GetWindowSurface(window_);
   return surface == direct_ && surface->pixels == canvas.Pixels();
@@ -105,6 +108,22 @@ bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
   // Without a size the canvas still gets pixels of its own to plot into.
   const bool sized = WindowSize(width, height);
   direct_ = nullptr;
+  if (sized && path_.shm != nullptr) {
+    // A new size makes a new image: the picture so far is kept first.
+    const bool resized = width != path_.shm->Width() || height != path_.shm->Height();
+    if (resized && canvas.Pixels() != nullptr && canvas.Pixels() == path_.shm->Pixels())
+      KeepPicture(canvas);
+    // No shared memory of the new size: SDL's window surface from now on.
+    if (!path_.shm->Resize(width, height)) path_.shm.reset();
+  }
+  if (path_.shm != nullptr) {
+    std::vector<uint32_t>().swap(own_);
+    canvas.SetPixels(path_.shm->Pixels(), path_.shm->Pitch(), path_.shm->Width(),
+                     path_.shm->Height());
+    Clear(canvas);
+    DrawKeptPicture(canvas);
+    return sized;
+  }
   if (!sized) {
     width = 1;
     height = 1;
@@ -134,6 +153,8 @@ void WindowPixels::Clear(attractors::WindowCanvas& canvas) {
   const attractors::SurfaceUnits& units = canvas.Units();
   uint32_t* pixels = canvas.Pixels();
   if (pixels == nullptr) return;
+  // A clear is never seen half done: the server copies none of it.
+  if (path_.shm != nullptr) path_.shm->WaitIdle();
   for (int row = 0; row < units.HeightPixels(); ++row) {
     uint32_t* first = pixels + row * canvas.Pitch();
     std::fill(first, first + units.WidthPixels(), 0u);
@@ -147,6 +168,16 @@ void WindowPixels::TakeChangedRects(attractors::WindowCanvas& canvas) {
 }
 
 bool WindowPixels::Present(attractors::WindowCanvas& canvas) {
+  if (path_.shm != nullptr) {
+    // Points drawn since the last put may reach the screen with it; they
+    // only light pixels, so nothing wrong is seen. The same pixels are put
+    // again only once the server has copied them.
+    if (!path_.shm->Idle()) return false;
+    const std::vector<PixelRect>& changed = changed_.Take(canvas);
+    if (changed.empty()) return false;
+    path_.shm->Put(changed);
+    return true;
+  }
   TakeChangedRects(canvas);
   if (rects_.empty()) return false;
   const int width = canvas.Units().WidthPixels();

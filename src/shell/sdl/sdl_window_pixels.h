@@ -40,6 +40,12 @@ class WindowPixels {
   // tile had changed, so nothing was put.
   bool Present(attractors::WindowCanvas& canvas);
 
+  // Waits until the window system has copied every frame put so far (the
+  // MIT-SHM path puts without waiting; the others have waited already).
+  void AwaitCopied() {
+    if (path_.shm != nullptr) path_.shm->WaitIdle();
+  }
+
   const char* PathName() const { return path_.Name(); }
 
  private:

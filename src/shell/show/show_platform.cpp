@@ -99,6 +99,9 @@ bool ShowPlatform::Present() {
   overlay_->Frame(MonotonicNanos(), scheduler_.PumpsSoFar());
   overlay_->Draw(canvas_);
   const bool presented = backend_.Present();
+  // The pixels under the text go back only once the window system has the
+  // frame: a copy still going on would take the picture without the text.
+  if (presented) backend_.AwaitCopied();
   overlay_->Restore(canvas_);
   return presented;
 }

@@ -33,8 +33,12 @@ class WindowBackend {
   virtual void AdoptWindowSize() = 0;
   // Black, every tile changed.
   virtual void Clear() = 0;
-  // Puts the changed tiles to the window; false when none had changed.
+  // Puts the changed tiles to the window; false when none had changed. The
+  // window system may still be copying them when it returns.
   virtual bool Present() = 0;
+  // Waits until the window system has copied every frame put so far; at
+  // once where Present waits for the copy itself.
+  virtual void AwaitCopied() {}
 
   // Maps the show's own windows, the covers first, and raises the show's.
   virtual void Show() = 0;

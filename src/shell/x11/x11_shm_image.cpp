@@ -1,0 +1,216 @@
+#include "x11_shm_image.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace shell {
+
+namespace {
+
+// Whether the server refused the segment: a remote server cannot reach this
+// machine's shared memory and says so only with an error.
+bool attach_refused = false;
+int NoteRefusal(Display*, XErrorEvent*) {
+  attach_refused = true;
+  return 0;
+}
+
+}  // namespace
+
+struct X11ShmImage::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  int completion_type = 0;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  std::vector<XRectangle> clip;  // a put's rectangles, as Xlib takes them
+
+  ~Connection() {
+    if (gc != nullptr) XFreeGC(display, gc);
+    if (display != nullptr) XCloseDisplay(display);
+  }
+};
+
+std::unique_ptr<X11ShmImage> X11ShmImage::Open(SDL_Window* window, std::string& why) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    why = "not an X11 window";
+    return nullptr;
+  }
+  auto x = std::make_unique<Connection>();
+  x->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  if (x->display == nullptr) {
+    why = "no second connection to the display";
+    return nullptr;
+  }
+  if (!XShmQueryExtension(x->display)) {
+    why = "the display offers no MIT-SHM";
+    return nullptr;
+  }
+  x->window = info.info.x11.window;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x->display, x->window, &attributes)) {
+    why = "the window's attributes cannot be read";
+    return nullptr;
+  }
+  const Visual* visual = attributes.visual;
+  // SDL puts the same pixels into a DirectColor window (Xvfb's default
+  // visual) as into a TrueColor one.
+  const bool colour = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  if (attributes.depth != 24 || !colour || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
+    why = "the window's pixels are not 24-bit 0x00RRGGBB";
+    return nullptr;
+  }
+  x->visual = attributes.visual;
+  x->depth = attributes.depth;
+  x->completion_type = XShmGetEventBase(x->display) + ShmCompletion;
+  x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+  std::unique_ptr<X11ShmImage> image(new X11ShmImage(std::move(x)));
+  if (!image->Resize(1, 1)) {
+    why = "the display refuses this program's shared memory";
+    return nullptr;
+  }
+  return image;
+}
+
+X11ShmImage::X11ShmImage(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
+
+X11ShmImage::~X11ShmImage() { Release(); }
+
+void X11ShmImage::Release() {
+  if (x_->image == nullptr) return;
+  WaitIdle();
+  XShmDetach(x_->display, &x_->segment);
+  // The image's own pixels are the segment's: destroying it frees only the
+  // image itself.
+  XDestroyImage(x_->image);
+  x_->image = nullptr;
+  shmdt(x_->segment.shmaddr);
+  x_->segment = {};
+  pixels_ = nullptr;
+  width_ = height_ = 0;
+  pitch_ = 0;
+}
+
+bool X11ShmImage::Resize(int width, int height) {
+  if (x_->image != nullptr && width == width_ && height == height_) return true;
+  Release();
+  XImage* image =
+      XShmCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, nullptr,
+                      &x_->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (image == nullptr) return false;
+  if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0) {
+    XDestroyImage(image);
+    return false;
+  }
+  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+  x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (x_->segment.shmid < 0) {
+    XDestroyImage(image);
+    return false;
+  }
+  void* memory = shmat(x_->segment.shmid, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(x_->segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return false;
+  }
+  x_->segment.shmaddr = image->data = static_cast<char*>(memory);
+  x_->segment.readOnly = True;
+  attach_refused = false;
+  XErrorHandler before = XSetErrorHandler(NoteRefusal);
+  const bool sent = XShmAttach(x_->display, &x_->segment) != 0;
+  XSync(x_->display, False);
+  XSetErrorHandler(before);
+  // Once both sides hold it, the segment goes with the last of them.
+  shmctl(x_->segment.shmid, IPC_RMID, nullptr);
+  if (!sent || attach_refused) {
+    shmdt(memory);
+    XDestroyImage(image);
+    x_->segment = {};
+    return false;
+  }
+  x_->image = image;
+  pixels_ = static_cast<uint32_t*>(memory);
+  pitch_ = image->bytes_per_line / 4;
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void X11ShmImage::TakeCompletions() {
+  XEvent event;
+  while (XCheckTypedEvent(x_->display, x_->completion_type, &event)) copying_ = false;
+}
+
+bool X11ShmImage::Idle() {
+  if (!copying_) return true;
+  // Reads what the server has sent without waiting for more.
+  XEventsQueued(x_->display, QueuedAfterReading);
+  TakeCompletions();
+  // A put the server refused (an error instead) sends no completion: after
+  // a while, the show asks the server whether it is done.
+  if (copying_ && std::chrono::steady_clock::now() - put_at_ > kLongestCopy) WaitIdle();
+  return !copying_;
+}
+
+void X11ShmImage::WaitIdle() {
+  if (!copying_) return;
+  // The server copies a put while it handles the request: once it has
+  // answered a later one, every copy is done (and a put whose window has gone
+  // sends no completion, only an error).
+  XSync(x_->display, False);
+  TakeCompletions();
+  copying_ = false;
+}
+
+void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
+  if (x_->image == nullptr || rects.empty()) return;
+  // One put of the rectangles' bounds, clipped to them, costs the server one
+  // request where a put each would cost one per rectangle: a paced frame
+  // changes a few thousand small ones. In parts, so that no request grows
+  // past what every server takes.
+  for (size_t first = 0; first < rects.size(); first += kRectsPerPut) {
+    const size_t end = std::min(rects.size(), first + kRectsPerPut);
+    x_->clip.clear();
+    int left = rects[first].x;
+    int top = rects[first].y;
+    int right = left;
+    int bottom = top;
+    for (size_t i = first; i < end; ++i) {
+      const PixelRect& r = rects[i];
+      x_->clip.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                          static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)});
+      left = std::min(left, r.x);
+      top = std::min(top, r.y);
+      right = std::max(right, r.x + r.w);
+      bottom = std::max(bottom, r.y + r.h);
+    }
+    // ChangedRects gives them by their tops, and by their left edges at the
+    // same top.
+    XSetClipRectangles(x_->display, x_->gc, 0, 0, x_->clip.data(),
+                       static_cast<int>(x_->clip.size()), YXSorted);
+    // The server copies in order: the last put's completion says all are done.
+    const bool last = end == rects.size();
+    XShmPutImage(x_->display, x_->window, x_->gc, x_->image, left, top, left, top,
+                 static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
+                 last ? True : False);
+  }
+  XFlush(x_->display);
+  copying_ = true;
+  put_at_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace shell

@@ -1,0 +1,99 @@
+#!/bin/bash
+# What presenting costs the show against what it should cost, each figure
+# beside its target, on private Xvfb servers:
+# - paced at 100000 points a second, the show's and the X server's processor
+#   time together at 1920x1080 (target 2 % of a core) and 3840x2160 (3 %),
+#   frames at the display's rate;
+# - unpaced, screen-filling flows (LORENZ2, ROSSLER) at 3840x2160: the points
+#   a second drawn against attractor-still drawing the same logged scene
+#   headless (processor time; target 0.9), and the frames a second (target
+#   50); at 7680x4320 the frames a second (target 20).
+#
+#   tools/present_targets.sh BUILD_DIR [SECONDS]
+set -eu
+
+build=$1
+seconds=${2:-6}
+show=$build/attractor-show
+still=$build/attractor-still
+. "$(dirname "$0")/private_xvfb.sh"
+scratch=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$scratch"' EXIT
+
+hz=$(getconf CLK_TCK)
+percent() { echo "$1 * 100 / $hz / $seconds" | bc -l; }
+
+# The show on $display for $seconds with the arguments given; its statistics
+# in $scratch/stats, its scene log in $scratch/log, the show's and the X
+# server's processor ticks in $show_ticks and $x_ticks.
+run_show() {
+  rm -f "$scratch/log"
+  local x_before show_before
+  x_before=$(ticks "$xvfb")
+  DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "$show" --seed "$seed" \
+    --log "$scratch/log" "$@" 2>"$scratch/stats" &
+  local pid=$!
+  # Counted from the first scene on: the window's set-up is not presenting.
+  for _ in $(seq 200); do
+    grep -q '^start ' "$scratch/log" 2>/dev/null && break
+    sleep 0.05
+  done
+  x_before=$(ticks "$xvfb")
+  show_before=$(ticks "$pid")
+  sleep "$seconds"
+  show_ticks=$(($(ticks "$pid") - show_before))
+  x_ticks=$(($(ticks "$xvfb") - x_before))
+  kill -TERM "$pid"
+  wait "$pid" || true
+}
+
+summary() { grep -v ': scene ' "$scratch/stats" | tail -n 1; }
+frames_per_second() {
+  summary | sed -n 's/.*in \([0-9.]*\) s .*; \([0-9]*\) frames presented.*/\2 \1/p' |
+    awk '{ printf "%.0f", $1 / $2 }'
+}
+
+seed=4
+for case in 1920x1080:2 3840x2160:3; do
+  size=${case%:*}
+  target=${case#*:}
+  start_xvfb "$size" "$scratch"
+  run_show --pace 100000
+  printf 'paced 100000 at %s: show %.1f%% + X server %.1f%% = %.1f%% of a core (target <= %s%%), %s frames a second\n' \
+    "$size" "$(percent "$show_ticks")" "$(percent "$x_ticks")" \
+    "$(percent $((show_ticks + x_ticks)))" "$target" "$(frames_per_second)"
+  stop_xvfb
+done
+
+for size in 3840x2160 7680x4320; do
+  start_xvfb "$size" "$scratch"
+  # Seeds whose first draws of these scenes fill the screen.
+  for scene_seed in LORENZ2:4 ROSSLER:1; do
+    scene=${scene_seed%:*}
+    seed=${scene_seed#*:}
+    # One scene for the whole run: the drawing is measured, not a scene's start.
+    run_show --scenes "$scene" --seconds 3600
+    # The scene still runs when the show ends: its start line and the points
+    # the show drew.
+    scene_line=$(grep '^start ' "$scratch/log" | tail -n 1)
+    shown=$(summary | sed -n 's/.*: \([0-9]*\) points in \([0-9.]*\) s .*/\1 \2/p')
+    points=${shown%% *}
+    fps=$(frames_per_second)
+    if [ "$size" = 3840x2160 ]; then
+      # attractor-still's processor time for the same points at the same size.
+      still_seconds=$(python3 -c '
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(usage.ru_utime + usage.ru_stime)' "$still" --replay "$scene_line" --points "$points" \
+        --size "$size" --output "$scratch/still.png")
+      ratio=$(echo "$shown $still_seconds $points" |
+        awk '{ printf "%.2f", ($1 / $2) / ($4 / $3) }')
+      printf 'unpaced %s at %s: %s of the headless points a second (target >= 0.9), %s frames a second (target >= 50)\n' \
+        "$scene" "$size" "$ratio" "$fps"
+    else
+      printf 'unpaced %s at %s: %s frames a second (target >= 20)\n' "$scene" "$size" "$fps"
+    fi
+  done
+  stop_xvfb
+done
