@@ -280,5 +280,27 @@ TEST_F(LayerShowTest, WaylandWindowStillTakesSdlsWindow) {
   ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
 }
 
+// A session of its own: sway 1.7 cannot take an added output away again.
+class LayerShowOutputAddedTest : public LayerShowTest {};
+
+TEST_F(LayerShowOutputAddedTest, GetsACopyAndTheShowGoesOn) {
+  // wlroots numbers its headless outputs in order: the session made two.
+  const std::string added = "HEADLESS-3";
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // sway takes the keyboard from the show's surface and gives it back as
+  // the output comes: no deactivation.
+  ASSERT_TRUE(session_->Swaymsg({"create_output"}));
+  const auto lit = [&] {
+    const Screenshot shot = Shot(added);
+    std::string stray;
+    return shot.LitCount() > 0 && shot.OnlyShowColours(stray);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return !process_->Running() || lit(); }, milliseconds(5000)))
+      << "no picture of the show on " << added << " within 5 s";
+  ASSERT_TRUE(process_->Running()) << "adding an output ended the show: " << process_->Stderr();
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+}
+
 }  // namespace
 }  // namespace wayland_test
