@@ -1,5 +1,6 @@
 #include "screenshot.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <thread>
@@ -30,14 +31,25 @@ int Screenshot::LitCount() const {
 }
 
 bool Screenshot::OnlyShowColours(std::string& first_stray) const {
+  // The first stray pixel, and where the strays lie: a window showing
+  // through, a frame half drawn or a stray pixel of the compositor's.
+  size_t count = 0;
+  size_t first = 0;
+  size_t left = width, top = pixels.size(), right = 0, bottom = 0;
   for (size_t i = 0; i < pixels.size(); ++i) {
     if (IsShowColour(pixels[i])) continue;
-    char text[80];
-    std::snprintf(text, sizeof text, "pixel (%zu, %zu) is #%06X", i % width, i / width, pixels[i]);
-    first_stray = text;
-    return false;
+    if (count++ == 0) first = i;
+    left = std::min(left, i % width);
+    right = std::max(right, i % width);
+    top = std::min(top, i / width);
+    bottom = std::max(bottom, i / width);
   }
-  return true;
+  if (count == 0) return true;
+  char text[160];
+  std::snprintf(text, sizeof text, "pixel (%zu, %zu) is #%06X; %zu stray in (%zu, %zu)-(%zu, %zu)",
+                first % width, first / width, pixels[first], count, left, top, right, bottom);
+  first_stray = text;
+  return false;
 }
 
 bool Screenshot::DarkenedSince(const Screenshot& earlier) const {

@@ -130,6 +130,22 @@ class LayerShowTest : public ::testing::Test {
     EXPECT_TRUE(EndsWithStatusZero(*process_, limit, cause));
   }
 
+  // A stopped compositor shows nothing: as for a powered-off output, no frame
+  // callback comes. The show notices (half a second after the frame it last
+  // asked for) and sleeps; its summary says so.
+  void ExpectSleepsWhileTheCompositorIsStopped(milliseconds stopped) {
+    session_->SignalCompositor(SIGSTOP);
+    std::this_thread::sleep_for(stopped);
+    session_->SignalCompositor(SIGCONT);
+    process_->Signal(SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
+    const std::string summary = process_->Stderr();
+    const size_t at = summary.find(" s asleep unseen");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const double asleep = std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
+    EXPECT_GE(asleep, 0.5) << summary;
+  }
+
   static std::unique_ptr<SwaySession> session_;
   static std::unique_ptr<SeatKeyboard> keyboard_;
   static std::unique_ptr<SeatPointer> pointer_;
@@ -242,18 +258,30 @@ TEST_F(LayerShowTest, SleepsWhileNoFrameIsShown) {
   // The overlay changes every frame, so a frame is always on its way.
   ASSERT_NO_FATAL_FAILURE(
       StartShow({"--fps", "--monitors", "primary"}, {kShowOutput}, {"ATTRACTOR_SHOW_STATS=1"}));
-  // A stopped compositor shows nothing: as for a powered-off output, no frame
-  // callback comes. The show notices within half a second and sleeps.
-  session_->SignalCompositor(SIGSTOP);
-  std::this_thread::sleep_for(milliseconds(1500));
-  session_->SignalCompositor(SIGCONT);
-  process_->Signal(SIGTERM);
-  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
-  const std::string summary = process_->Stderr();
-  const size_t at = summary.find(" s asleep unseen");
-  ASSERT_NE(at, std::string::npos) << summary;
-  const double asleep = std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
-  EXPECT_GE(asleep, 0.5) << summary;
+  ASSERT_NO_FATAL_FAILURE(ExpectSleepsWhileTheCompositorIsStopped(milliseconds(1500)));
+}
+
+TEST_F(LayerShowTest, SleepsWhileNoFrameIsShownOfAnUnchangingPicture) {
+  // This seed's first scene diverges at once: the picture stays black, and
+  // no frame of it is ever on its way of itself.
+  process_ = std::make_unique<ChildProcess>();
+  std::string error;
+  ASSERT_TRUE(process_->Start(
+      session_->Command({show_, "--scenes", "E5", "--seed", "6", "--monitors", "primary"},
+                        {"ATTRACTOR_SHOW_STATS=1"}),
+      {}, {}, error))
+      << error;
+  // Shown: black over the whole output, none of the background.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string stray;
+        return !process_->Running() || Shot(kShowOutput).OnlyShowColours(stray);
+      },
+      milliseconds(3000)))
+      << "the show's black did not cover " << kShowOutput << " within 3 s";
+  ASSERT_TRUE(process_->Running()) << process_->Stderr();
+  // It asks for a frame about once a second: a second more to notice.
+  ASSERT_NO_FATAL_FAILURE(ExpectSleepsWhileTheCompositorIsStopped(milliseconds(2500)));
 }
 
 TEST_F(LayerShowTest, AnOutputThatIsNotThereIsSaidOnOneLine) {
@@ -278,6 +306,28 @@ TEST_F(LayerShowTest, WaylandWindowStillTakesSdlsWindow) {
       << "no window of the show within 3 s; stderr: " << process_->Stderr();
   process_->Signal(SIGTERM);
   ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+}
+
+// A session of its own: sway 1.7 cannot take an added output away again.
+class LayerShowOutputAddedTest : public LayerShowTest {};
+
+TEST_F(LayerShowOutputAddedTest, GetsACopyAndTheShowGoesOn) {
+  // wlroots numbers its headless outputs in order: the session made two.
+  const std::string added = "HEADLESS-3";
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // sway takes the keyboard from the show's surface and gives it back as
+  // the output comes: no deactivation.
+  ASSERT_TRUE(session_->Swaymsg({"create_output"}));
+  const auto lit = [&] {
+    const Screenshot shot = Shot(added);
+    std::string stray;
+    return shot.LitCount() > 0 && shot.OnlyShowColours(stray);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return !process_->Running() || lit(); }, milliseconds(5000)))
+      << "no picture of the show on " << added << " within 5 s";
+  ASSERT_TRUE(process_->Running()) << "adding an output ended the show: " << process_->Stderr();
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ bool LayerBackend::Present() {
   if (!show_->CanPresent()) return false;
   rects_.clear();
   for (const PixelRect& r : changed_.Take(*canvas_)) rects_.push_back({r.x, r.y, r.w, r.h});
-  if (rects_.empty()) return false;
   const int width = canvas_->Units().WidthPixels();
-  return show_->Present(pixels_.data(), width, rects_);
+  // An unchanged picture is no frame, but the surface still asks now and
+  // then whether it is seen.
+  return show_->Present(pixels_.data(), width, rects_) && !rects_.empty();
 }
 
 void LayerBackend::Show() { covers_.Paint(); }

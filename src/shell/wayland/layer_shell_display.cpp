@@ -198,6 +198,7 @@ void LayerShellDisplay::OnGlobal(void* data, wl_registry* registry, uint32_t nam
     self->input_->Attach(static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion)),
                          std::min(version, kSeatVersion));
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+    self->output_global_came_ = self->started_;
     auto output = std::make_unique<Output>();
     output->display = self;
     output->version = std::min(version, kOutputVersion);
@@ -391,6 +392,7 @@ bool LayerShellDisplay::Wait(const timespec* timeout, const sigset_t* mask) {
   }
   if (wl_display_dispatch_pending(display_) < 0) return Lost();
   input_->Settle();
+  output_global_came_ = false;
   const auto after = LayerSurface::Clock::now();
   for (LayerSurface* surface : surfaces_) surface->CheckOverdue(after);
   return true;

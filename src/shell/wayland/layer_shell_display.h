@@ -103,6 +103,7 @@ class LayerShellDisplay final : private InputSink {
 
   LayerSurface* SurfaceOf(wl_surface* surface) override;
   void Report(Event event) override { events_.push_back(std::move(event)); }
+  bool OutputGlobalJustCame() const override { return output_global_came_; }
 
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
@@ -120,6 +121,8 @@ class LayerShellDisplay final : private InputSink {
   std::unique_ptr<SeatInput> input_;
   bool has_seat_ = false;
   bool started_ = false;
+  // A wl_output global came in the events of the current Wait.
+  bool output_global_came_ = false;
   std::vector<GlobalInfo> globals_;
   std::vector<std::unique_ptr<Output>> outputs_;
   std::vector<LayerSurface*> surfaces_;

@@ -28,6 +28,9 @@ constexpr uint32_t kKeyboardNone = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_
 constexpr uint32_t kBufferScaleSince = 3;
 constexpr uint32_t kDamageBufferSince = 4;
 
+// How often an unchanging picture asks for a frame all the same.
+constexpr std::chrono::seconds kAskForAFrameEvery{1};
+
 }  // namespace
 
 LayerSurface::LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output,
@@ -152,12 +155,17 @@ bool LayerSurface::Present(const uint32_t* picture, ptrdiff_t pitch,
   if (!CanPresent()) return false;
   const int width = PixelWidth();
   const int height = PixelHeight();
-  // A commit that damages nothing may get no frame callback until something
-  // else is drawn, which would read as unseen: nothing changed, nothing sent.
   const bool nothing_changed = std::none_of(changed.begin(), changed.end(), [&](const Rect& r) {
     return !ClipTo(r, width, height).Empty();
   });
-  if (nothing_changed && !whole_damage_) return true;
+  // An unchanging picture still asks for a frame now and then, so that an
+  // output hidden or powered off meanwhile reads as unseen. Its one pixel is
+  // damaged: a commit that damages nothing may get no frame callback until
+  // something else is drawn, which would read as unseen too.
+  if (nothing_changed && !whole_damage_) {
+    if (Clock::now() - frame_asked_ < kAskForAFrameEvery) return true;
+    return Present(picture, pitch, {{0, 0, 1, 1}});
+  }
   for (ShmBuffer& buffer : buffers_) {
     if (buffer.Made() && (buffer.Width() != width || buffer.Height() != height)) buffer.Destroy();
   }

@@ -46,7 +46,9 @@ class LayerSurface {
   // Puts `picture` (PixelHeight rows of PixelWidth pixels, 0x00RRGGBB, rows
   // `pitch` pixels apart) on the screen, telling the compositor that only
   // `changed` differs from the frame before (the whole picture after a
-  // resize, and the first time). With nothing changed nothing is sent.
+  // resize, and the first time). With nothing changed nothing is sent, but
+  // for one pixel about once a second: a frame asked for, whose callback
+  // tells whether the output is still seen.
   // False when CanPresent is not true.
   bool Present(const uint32_t* picture, ptrdiff_t pitch, const std::vector<Rect>& changed);
 

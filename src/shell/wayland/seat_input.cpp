@@ -149,9 +149,19 @@ void SeatInput::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, 
 void SeatInput::OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface,
                                 wl_array*) {
   auto* self = static_cast<SeatInput*>(data);
+  LayerSurface* entered = self->sink_.SurfaceOf(surface);
+  // sway re-gives the keyboard to the surface that has it when an output is
+  // added: a leave and an enter of the same surface in the very events that
+  // bring the new output's global. The focus never moved. (A locker taking
+  // the keyboard brings no output, so its leave stands.)
+  if (entered != nullptr && entered == self->left_ && self->sink_.OutputGlobalJustCame()) {
+    self->left_ = nullptr;
+    self->keyboard_focus_ = entered;
+    return;
+  }
   // A leave before it was one: it goes first.
   self->Settle();
-  self->keyboard_focus_ = self->sink_.SurfaceOf(surface);
+  self->keyboard_focus_ = entered;
   if (self->keyboard_focus_ == nullptr) return;
   self->sink_.Report(
       {EventKind::kKeyboardEntered, OutputOf(self->keyboard_focus_), self->keyboard_focus_, ""});

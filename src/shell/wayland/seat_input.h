@@ -23,6 +23,8 @@ class InputSink {
   // Our surface behind a wl_surface, or null.
   virtual LayerSurface* SurfaceOf(wl_surface* surface) = 0;
   virtual void Report(Event event) = 0;
+  // A new output's global came in the events being read now.
+  virtual bool OutputGlobalJustCame() const = 0;
 };
 
 // The seat's keyboard and pointer. Keys are decoded through the keymap the

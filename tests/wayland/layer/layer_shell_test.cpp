@@ -173,11 +173,20 @@ TEST_F(LayerShellTest, CoversEveryOutputAboveAWindow) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   std::vector<std::vector<uint32_t>> bars;
   for (const char* output : kOutputs) {
-    const Screenshot shot = Shot(output);
+    // Neither the window's grey nor the compositor's background shows. The
+    // pointer's arrow, which the window under set, stays over the demo's
+    // first frames until the pointer's enter reaches the demo, which hides
+    // it: a few tens of milliseconds under load.
+    Screenshot shot;
+    std::string stray;
+    WaitUntil(
+        [&] {
+          shot = Shot(output);
+          return shot.OnlyShowColours(stray);
+        },
+        milliseconds(1000));
     ASSERT_EQ(shot.width, 1024) << output;
     ASSERT_EQ(shot.height, 768) << output;
-    // Neither the window's grey nor the compositor's background shows.
-    std::string stray;
     EXPECT_TRUE(shot.OnlyShowColours(stray)) << output << ": " << stray;
     bars.push_back(BarColours(shot));
     EXPECT_TRUE(AllLit(bars.back())) << output << ": a bar is missing";
