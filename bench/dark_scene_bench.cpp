@@ -10,16 +10,11 @@
 #include "attractors/canvas.h"
 #include "attractors/palette.h"
 #include "shell/show/dark_scene_watch.h"
+#include "support/idle_canvas_host.h"
 
 namespace {
 
-class NoHost final : public attractors::CanvasHost {
- public:
-  void SeedRandom() override {}
-  float NextRandom() override { return 0; }
-  void ClearSurface() override {}
-  void PumpEvents() override {}
-};
+using NoHost = testing_support::IdleCanvasHost;
 
 // A picture of `width` x `height` with one pixel in `every` lit (0: none).
 void Look(benchmark::State& state) {

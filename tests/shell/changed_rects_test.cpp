@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "attractors/palette.h"
+#include "support/idle_canvas_host.h"
 
 namespace shell {
 namespace {
 
 using attractors::TileMark;
 
-class NoHost final : public attractors::CanvasHost {
- public:
-  void SeedRandom() override {}
-  float NextRandom() override { return 0; }
-  void ClearSurface() override {}
-  void PumpEvents() override {}
-};
+using NoHost = testing_support::IdleCanvasHost;
 
 // A canvas of width x height pixels whose tiles are marked as `rows` draws
 // them: one string a row of tiles, '#' for a changed tile.

@@ -10,19 +10,14 @@
 
 #include "attractors/palette.h"
 #include "common/bitmap_font.h"
+#include "support/idle_canvas_host.h"
 
 namespace shell {
 namespace {
 
 constexpr int64_t kSecond = 1'000'000'000;
 
-class NoHost final : public attractors::CanvasHost {
- public:
-  void SeedRandom() override {}
-  float NextRandom() override { return 0.5f; }
-  void ClearSurface() override {}
-  void PumpEvents() override {}
-};
+using NoHost = testing_support::IdleCanvasHost;
 
 // A window's canvas over pixels of its own, rows wider than the surface (as a
 // window surface's pitch may be), with a picture of points in every colour.
