@@ -113,21 +113,23 @@ class Canvas {
     Flush();
     host_.ClearSurface();
   }
-  void PlotPoint(float x, float y, Colour colour) {
+  // False, drawing nothing, for a position off the surface or not finite.
+  bool PlotPoint(float x, float y, Colour colour) {
     int column = 0;
     int row = 0;
-    if (!units_.ToPixel(x, y, column, row)) return;
+    if (!units_.ToPixel(x, y, column, row)) return false;
     if (dot_ != 1) [[unlikely]] {
       Flush();
       PlotDot(column, row, colour);
-      return;
+      return true;
     }
     if constexpr (Cell::kDeferred) {
       Defer(row * pitch_ + column, colour);
-      return;
+      return true;
     }
     Cell::Plot(pixels_[row * pitch_ + column], colour);
     Mark(column, row);
+    return true;
   }
   float SurfaceWidth() const { return width_; }
   float SurfaceHeight() const { return height_; }

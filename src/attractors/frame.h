@@ -5,8 +5,10 @@
 // time-up reset. A family file describes only its members: parameter draws,
 // step statements, points per colour and plot mapping.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -64,26 +66,46 @@ bool ConsumeFaultFlagsOutOfLine();
 // and in the x87 status word.
 inline constexpr unsigned kFaultBits = 0x01 | 0x04 | 0x08;
 
+// Clears the x87 unit's fault flags and leaves the others, as feclearexcept
+// does: its environment stored, the flags taken out, and loaded again (the
+// store masks every x87 exception; the load puts the masks back).
+inline void ClearX87FaultFlags() {
+  struct {
+    unsigned short control;
+    unsigned short unused_control;
+    unsigned short status;
+    unsigned short unused_status;
+    unsigned int rest[5];
+  } environment;
+  asm volatile("fnstenv %0" : "=m"(environment) : : "memory");
+  environment.status = static_cast<unsigned short>(environment.status & ~kFaultBits);
+  asm volatile("fldenv %0" : : "m"(environment) : "memory");
+}
+
 // Reads the fault flags and clears them when set; true when any was set.
-// Inline: a call, even on this rare path, would make the compiler keep the
-// orbit in memory around it instead of in registers. The reads and the clear
-// are volatile and clobber memory, so neither the statement's arithmetic nor
-// the library calls before them are moved past them. Double arithmetic runs
-// on SSE and raises its flags in MXCSR; the x87 status word is read as well,
-// for library code that may use the x87 unit, and cleared (out of line, since
-// clearing it reloads the whole x87 environment) only when one of its flags
-// is set.
+// Inline, with no call even on its rare paths: a call would make the
+// compiler keep the orbit in memory around it instead of in registers (no
+// vector register survives a call). The reads and the clears are volatile
+// and clobber memory, so neither the statement's arithmetic nor the library
+// calls before them are moved past them. Double arithmetic runs on SSE and
+// raises its flags in MXCSR; the x87 status word is read as well, for library
+// code that may use the x87 unit.
 inline bool ConsumeFaultFlags() {
   unsigned csr = 0;
   asm volatile("stmxcsr %0" : "=m"(csr) : : "memory");
   unsigned short x87 = 0;
   asm volatile("fnstsw %0" : "=am"(x87) : : "memory");
-  if ((x87 & kFaultBits) != 0) [[unlikely]]
-    return ConsumeFaultFlagsOutOfLine();
-  if ((csr & kFaultBits) == 0) return false;
-  csr &= ~kFaultBits;
-  asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
-  return true;
+  bool raised = false;
+  if ((x87 & kFaultBits) != 0) [[unlikely]] {
+    ClearX87FaultFlags();
+    raised = true;
+  }
+  if ((csr & kFaultBits) != 0) {
+    csr &= ~kFaultBits;
+    asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+    raised = true;
+  }
+  return raised;
 }
 #else
 inline bool ConsumeFaultFlags() { return ConsumeFaultFlagsOutOfLine(); }
@@ -119,6 +141,28 @@ inline void Stored(V... computed) {
   (void)Faults<read>(computed...);
 }
 
+// Whether a platform's PlotPoint says if it drew: a canvas does, and draws
+// nothing for a position that is off the surface or not finite.
+template <class P>
+concept SaysWhetherPlotted = requires(P& p, typename P::Colour colour) {
+  { p.PlotPoint(0.0f, 0.0f, colour) } -> std::same_as<bool>;
+};
+
+// The test after a store whose value the point's plot takes up, when no
+// statement between them ends early on a fault. On a canvas it is left to the
+// plot: a faulty value is not finite, so neither are the plot's coordinates;
+// the canvas draws nothing for them and the plot's test then consumes the
+// flags. A test here would only consume them sooner, at the cost of a test a
+// point. Through the Platform interface the store's own test stays: there a
+// position that is not finite but raised nothing in the plot statement is
+// handed to PlotPoint, so the store's flags must be gone before the plot.
+template <class V0, class... V>
+inline void StoredTestedAtThePlot(const auto& show, V0 computed, V... more) {
+  if constexpr (!SaysWhetherPlotted<std::remove_cvref_t<decltype(show.platform)>>) {
+    Stored(computed, more...);
+  }
+}
+
 // A quiet comparison for branch tests: a NaN compares false and raises nothing.
 inline bool Greater(double a, double b) { return std::isgreater(a, b); }
 inline bool Less(double a, double b) { return std::isless(a, b); }
@@ -136,6 +180,13 @@ template <FlagRead read = FlagRead::kInline>
 inline void NewYIsAMinusX(ShowState& s) {
   s.YNew = s.A - s.X;
   Stored<read>(s.YNew);
+}
+
+// The same, right before the plot of (XNew, YNew).
+inline void NewYIsAMinusXBeforeThePlot(auto& show) {
+  ShowState& s = show.state;
+  s.YNew = s.A - s.X;
+  StoredTestedAtThePlot(show, s.YNew);
 }
 
 // ---- Colour cycles ----------------------------------------------------------
@@ -206,6 +257,11 @@ struct PlotQuotients {
 // One plot statement: the colour is looked up first, then v is computed and
 // rounded to single precision, then h, then PlotPoint is called. A coordinate
 // that overflows single precision is a fault: nothing is plotted.
+//
+// On a canvas the fault test comes after the call, and only for a point it did
+// not draw: a coordinate that faulted is not finite, so the canvas draws
+// nothing for it either, and a point it drew is finite and raised nothing. The
+// canvas's own position test stands in for the test of every point drawn.
 template <FlagRead read = FlagRead::kInline>
 inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   auto& p = show.platform;
@@ -221,8 +277,12 @@ inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
     const double width = static_cast<double>(p.SurfaceWidth());
     h = static_cast<float>((u * m.kh) + (width / m.dx));
   }
-  if (Faults<read>(v, h)) return;
-  p.PlotPoint(h, v, colour);
+  if constexpr (SaysWhetherPlotted<std::remove_cvref_t<decltype(p)>>) {
+    if (!p.PlotPoint(h, v, colour)) Stored<read>(v, h);
+  } else {
+    if (Faults<read>(v, h)) return;
+    p.PlotPoint(h, v, colour);
+  }
 }
 
 // ---- Time-up resets ---------------------------------------------------------
@@ -438,18 +498,37 @@ void RunMapOnCopy(auto& show, Member& member) {
     if constexpr (requires { member.Derive(show); }) member.Derive(show);
   };
   derive();
+  const auto after = [&] {
+    if constexpr (requires { member.After(show); }) {
+      member.After(show);
+    } else {
+      TakeNewPoint(s);
+    }
+  };
   for (;;) {
     DrawColour(show);
     s.PointCount = 0;
     while (s.PointCount < Member::kPointsPerColour) {
+      if constexpr (kKeepsCountdown<std::remove_cvref_t<decltype(show)>>) {
+        // The points up to the host's turn or the colour's end, whichever
+        // comes first, with one count for both: none of their pumps reaches
+        // the host, so none can run events or end the run, and no statement
+        // reads PointCount. Both counts are brought up to date after them.
+        const int32_t points =
+            std::min(show.pumps_left - 1, Member::kPointsPerColour - s.PointCount);
+        for (int32_t i = 0; i < points; ++i) {
+          member.Before(show);
+          member.Plot(show);
+          after();
+        }
+        show.pumps_left -= points;
+        s.PointCount = s.PointCount + points;
+        if (s.PointCount == Member::kPointsPerColour) break;
+      }
       member.Before(show);
       member.Plot(show);
       if (PumpAndTimeUp(show, MapTimeUpReset{}, derive)) return;
-      if constexpr (requires { member.After(show); }) {
-        member.After(show);
-      } else {
-        TakeNewPoint(s);
-      }
+      after();
       s.PointCount = s.PointCount + 1;
     }
   }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 
 #include "built_for.h"
@@ -15,15 +14,21 @@ namespace {
 
 // ---- Parameter draws --------------------------------------------------------
 
-// A, B, C := (2*rnd) - 1 each: one draw doubled, in [-1, 1).
+// A, B, C := (2*rnd) - 1 each: one draw doubled, in [-1, 1). One statement
+// after another, not a loop over their addresses: a field whose address is
+// taken keeps the whole record in memory for the run.
 struct UnitParameters {
   void operator()(auto& show) const {
     ShowState& s = show.state;
-    for (double* parameter : {&s.A, &s.B, &s.C}) {
-      *parameter = (2 * show.rnd()) - 1;
-      Stored(*parameter);
-    }
+    s.A = UnitDraw(show);
+    Stored(s.A);
+    s.B = UnitDraw(show);
+    Stored(s.B);
+    s.C = UnitDraw(show);
+    Stored(s.C);
   }
+
+  static double UnitDraw(auto& show) { return (2 * show.rnd()) - 1; }
 };
 
 // Martin draws A alone, in [3.1, 3.2); B and C stay as the last scene left them.
@@ -48,20 +53,22 @@ std::optional<double> RootOfAbs(double bx, double inner) {
 // (B*X equal to C) stores an infinity or a NaN, and the run goes on.
 template <class Join>
 struct SignJoinedRoot {
-  void operator()(ShowState& s) const {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
     const double bx = s.B * s.X;
     const std::optional<double> root = RootOfAbs(bx, bx - s.C);
     if (!root) return;
     const double joined = Join{}(Sign(s.X), *root);
     s.XNew = s.Y - joined;
-    Stored(joined, s.XNew);
+    StoredTestedAtThePlot(show, joined, s.XNew);  // XNew is faulty once joined is
   }
 };
 
 // No sign factor: the sign of X chooses the root instead. X = 0 (and a NaN,
 // which compares false) takes the second branch.
 struct SplitRoot {
-  void operator()(ShowState& s) const {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
     if (Less(s.X, 0)) {
       const double bx = s.B * s.X;
       const std::optional<double> root = RootOfAbs(bx, bx - s.C);
@@ -73,15 +80,16 @@ struct SplitRoot {
       if (!root) return;
       s.XNew = *root + s.Y;
     }
-    Stored(s.XNew);
+    StoredTestedAtThePlot(show, s.XNew);
   }
 };
 
 // XNew := Y - sin(X).
 struct SineOfX {
-  void operator()(ShowState& s) const {
+  void operator()(auto& show) const {
+    ShowState& s = show.state;
     s.XNew = s.Y - std::sin(s.X);
-    Stored(s.XNew);
+    StoredTestedAtThePlot(show, s.XNew);
   }
 };
 
@@ -101,9 +109,8 @@ struct HopalongMap {
   void Draw(auto& show) const { draw(show); }
 
   void Before(auto& show) const {
-    ShowState& s = show.state;
-    x_update(s);
-    NewYIsAMinusX(s);
+    x_update(show);
+    NewYIsAMinusXBeforeThePlot(show);
   }
 
   void Plot(auto& show) const { PlotNewPoint(show, Scaled(k, 2, 2)); }

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,40 @@ TEST(CanvasDot, EachPointIsABlockAboutItsPixelClippedToTheSurface) {
         }
       }
     }
+  }
+}
+
+// A plot says whether it drew: the frame tests a point's flags only when it
+// did not. Nothing is drawn off the surface or for a position not finite.
+TEST(CanvasPlot, SaysWhetherThePointWasDrawn) {
+  constexpr int kW = 32;
+  constexpr int kH = 24;
+  const float unit = static_cast<float>(kSurfaceUnitsTall / kH);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float x, y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {kW * unit - 1, kH * unit - 1, true},
+      {-1, 5, false},
+      {5, kH * unit, false},
+      {kW * unit, 5, false},
+      {inf, 5, false},
+      {5, -inf, false},
+      {std::nanf(""), 5, false},
+      {5, std::nanf(""), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
+    ShowState state{};
+    RecordingHost host(state, {});
+    std::vector<uint32_t> pixels(kW * kH, 0u);
+    WindowCanvas& canvas = host.Canvas();
+    canvas.SetPixels(pixels.data(), kW, kW, kH);
+    EXPECT_EQ(canvas.PlotPoint(c.x, c.y, 0xFFFFFF), c.drawn);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), c.drawn ? 1 : 0);
   }
 }
 

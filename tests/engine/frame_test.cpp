@@ -88,6 +88,21 @@ TEST_F(FaultGuard, DivisionByZeroIsAFault) {
   EXPECT_EQ(target, 7);
 }
 
+// Library code may raise its faults on the x87 unit: they count as faults,
+// are cleared with the rest, and the x87 flags that are not faults stay.
+TEST_F(FaultGuard, X87FaultsAreFoundAndClearedAlone) {
+  volatile long double zero = 0.0L;
+  volatile long double third = 1.0L / (zero + 3.0L);  // inexact, on the x87 unit
+  volatile long double invalid = zero / zero;         // invalid, on the x87 unit
+  (void)third;
+  (void)invalid;
+  ASSERT_NE(std::fetestexcept(FE_INVALID), 0);
+  EXPECT_TRUE(Faults(Opaque(std::nan(""))));
+  EXPECT_EQ(std::fetestexcept(kFaultFlags), 0) << "an x87 fault was left raised";
+  EXPECT_NE(std::fetestexcept(FE_INEXACT), 0) << "a flag that is no fault was cleared";
+  EXPECT_FALSE(Faults(Opaque(std::nan("")))) << "the x87 fault was charged twice";
+}
+
 TEST(NumericConventions, SignIsMinusOneZeroOrOne) {
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(Sign(-3.5), -1.0);
