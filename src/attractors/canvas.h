@@ -77,6 +77,8 @@ class Canvas {
     units_ = SurfaceUnits(width, height);
     width_ = units_.Width();
     height_ = units_.Height();
+    width_in_double_ = width_;
+    height_in_double_ = height_;
     if constexpr (kTracksChanges) {
       tiles_across_ = (units_.WidthPixels() + kTileWidth - 1) >> kTileColumnShift;
       tiles_down_ = (units_.HeightPixels() + kTileHeight - 1) >> kTileRowShift;
@@ -133,6 +135,9 @@ class Canvas {
   }
   float SurfaceWidth() const { return width_; }
   float SurfaceHeight() const { return height_; }
+  // The same values, converted once: the plot convention works them in double.
+  double SurfaceWidthInDouble() const { return width_in_double_; }
+  double SurfaceHeightInDouble() const { return height_in_double_; }
   void PumpEvents() {
     if (HostsTurn()) PumpHost();
   }
@@ -196,6 +201,8 @@ class Canvas {
   SurfaceUnits units_{1, 1};
   float width_ = 0;
   float height_ = 0;
+  double width_in_double_ = 0;
+  double height_in_double_ = 0;
   int32_t pumps_left_ = 1;
   int dot_ = 1;
   std::vector<TileMark> changes_;

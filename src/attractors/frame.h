@@ -223,12 +223,12 @@ constexpr PlotMapping Scaled(double k, double dx, double dy) { return PlotMappin
 // that quotient is worked out at every point.
 class KeptQuotient {
  public:
-  double Of(float size, double divisor) {
-    if (IsPowerOfTwo(divisor)) return static_cast<double>(size) / divisor;
+  double Of(double size, double divisor) {
+    if (IsPowerOfTwo(divisor)) return size / divisor;
     if (size != size_ || divisor != divisor_) [[unlikely]] {
       size_ = size;
       divisor_ = divisor;
-      quotient_ = static_cast<double>(size) / divisor;
+      quotient_ = size / divisor;
     }
     return quotient_;
   }
@@ -243,10 +243,28 @@ class KeptQuotient {
     return d > 0 && (bits & kSignificand) == 0 && exponent != 0 && exponent != 0x7FF;
   }
 
-  float size_ = 0;
+  double size_ = 0;
   double divisor_ = 0;  // no mapping divides by 0: the first use works it out
   double quotient_ = 0;
 };
+
+// SurfaceWidth and SurfaceHeight at double precision, as the plot convention
+// works them: from a canvas, which keeps them so, without a conversion at
+// every point.
+inline double SurfaceWidthInDouble(auto& p) {
+  if constexpr (requires { p.SurfaceWidthInDouble(); }) {
+    return p.SurfaceWidthInDouble();
+  } else {
+    return static_cast<double>(p.SurfaceWidth());
+  }
+}
+inline double SurfaceHeightInDouble(auto& p) {
+  if constexpr (requires { p.SurfaceHeightInDouble(); }) {
+    return p.SurfaceHeightInDouble();
+  } else {
+    return static_cast<double>(p.SurfaceHeight());
+  }
+}
 
 // What a run keeps for its plots, one quotient an axis.
 struct PlotQuotients {
@@ -269,8 +287,8 @@ inline void Plot(auto& show, double u, double w, const PlotMapping& m) {
   float v = 0;
   float h = 0;
   if constexpr (requires { show.quotients; }) {
-    v = static_cast<float>((w * m.kv) + show.quotients.down.Of(p.SurfaceHeight(), m.dy));
-    h = static_cast<float>((u * m.kh) + show.quotients.across.Of(p.SurfaceWidth(), m.dx));
+    v = static_cast<float>((w * m.kv) + show.quotients.down.Of(SurfaceHeightInDouble(p), m.dy));
+    h = static_cast<float>((u * m.kh) + show.quotients.across.Of(SurfaceWidthInDouble(p), m.dx));
   } else {
     const double height = static_cast<double>(p.SurfaceHeight());
     v = static_cast<float>((w * m.kv) + (height / m.dy));
@@ -516,7 +534,7 @@ void RunMapOnCopy(auto& show, Member& member) {
         // reads PointCount. Both counts are brought up to date after them.
         const int32_t points =
             std::min(show.pumps_left - 1, Member::kPointsPerColour - s.PointCount);
-        for (int32_t i = 0; i < points; ++i) {
+        for (int32_t left = points; left > 0; --left) {
           member.Before(show);
           member.Plot(show);
           after();
