@@ -70,7 +70,14 @@ bool TimedOutInOrbit(auto& show, RotationSine& sine) {
     Step(s, sine);
     Plot(show, s.X, s.Y, kCometMapping);
     // The escaping point is still plotted and pumped; a time-up there wins.
-    if (PumpAndTimeUp(show, MapTimeUpReset{}, [&] { sine = RotationSine(s.A); })) return true;
+    // After a pump that may have run events the sine is worked out afresh,
+    // here rather than in a function handed to the pump: that function would
+    // hold the record's copy by its address, which keeps the copy, and the
+    // orbit with it, in memory.
+    if (PumpedEvents(show)) [[unlikely]] {
+      if (TimeUpAfterEvents(show, MapTimeUpReset{})) return true;
+      sine = RotationSine(s.A);
+    }
     if (Escaped(s)) break;  // StepIndex keeps the step that left
   }
   return false;

@@ -2,8 +2,6 @@
 // the square root of the absolute value of a bracket, sin(X)*cos(B) + C minus
 // tan(X) times the sine of A + B + C.
 
-#include <initializer_list>
-
 #include "built_for.h"
 #include "procedures.h"
 
@@ -17,7 +15,11 @@ struct DiamondMap {
   // A, B, C := rnd*100 - 50 each, in [-50, 50).
   void Draw(auto& show) const {
     ShowState& s = show.state;
-    for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 100);
+    // One statement after another, not a loop over their addresses: a field
+    // whose address is taken keeps the whole record in memory for the run.
+    DrawAboutZero(show, s.A, 100);
+    DrawAboutZero(show, s.B, 100);
+    DrawAboutZero(show, s.C, 100);
   }
 
   // What the x-update takes from the parameters alone, worked out by the

@@ -416,24 +416,25 @@ inline bool PumpedEvents(auto& show) {
   return true;
 }
 
-inline constexpr auto kNothingDerived = [] {};
+// The time-up test after a pump that may have run events: true when the
+// time-up reset has been done and the run must return. TimeUp is 0 from the
+// run's first ClearSurface on, and only the Timer handler, inside the host's
+// turn, sets it: a pump that did not reach the host leaves it 0, so the test
+// is made only after the host's turn. A run that keeps values worked out from
+// the parameters works them out afresh when this returns false.
+template <class Reset>
+inline bool TimeUpAfterEvents(auto& show, Reset reset) {
+  if (show.state.TimeUp != 1) [[likely]]
+    return false;
+  reset(show);
+  return true;
+}
 
 // PumpEvents, then the time-up test; true when the time-up reset has been done
-// and the run must return. Otherwise, when events may have run, `derive`
-// works out afresh what the run keeps from the parameters. TimeUp is 0 from
-// the run's first ClearSurface on, and only the Timer handler, inside the
-// host's turn, sets it: a pump that did not reach the host leaves it 0, so
-// the test is made only after the host's turn.
-template <class Reset, class Derive = decltype(kNothingDerived)>
-inline bool PumpAndTimeUp(auto& show, Reset reset, Derive derive = kNothingDerived) {
-  if (!PumpedEvents(show)) [[likely]]
-    return false;
-  if (show.state.TimeUp == 1) [[unlikely]] {
-    reset(show);
-    return true;
-  }
-  derive();
-  return false;
+// and the run must return.
+template <class Reset>
+inline bool PumpAndTimeUp(auto& show, Reset reset) {
+  return PumpedEvents(show) && TimeUpAfterEvents(show, reset);
 }
 
 // The start of every run after its parameter draws: ClearSurface, then true
@@ -545,7 +546,13 @@ void RunMapOnCopy(auto& show, Member& member) {
       }
       member.Before(show);
       member.Plot(show);
-      if (PumpAndTimeUp(show, MapTimeUpReset{}, derive)) return;
+      // `derive` is called here, not handed to the pump's test: a function
+      // handed over by value holds the record's copy by its address, which
+      // keeps the copy, and the orbit with it, in memory.
+      if (PumpedEvents(show)) [[unlikely]] {
+        if (TimeUpAfterEvents(show, MapTimeUpReset{})) return;
+        derive();
+      }
       after();
       s.PointCount = s.PointCount + 1;
     }

@@ -3,8 +3,6 @@
 // of A + B + C times X). The seven members differ only in the pieces of that
 // bracket, so each is one row of data.
 
-#include <initializer_list>
-
 #include "built_for.h"
 #include "procedures.h"
 
@@ -78,7 +76,11 @@ struct ThreePlyMap {
   // A, B, C := rnd*200 - 100 each, in [-100, 100).
   void Draw(auto& show) const {
     ShowState& s = show.state;
-    for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 200);
+    // One statement after another, not a loop over their addresses: a field
+    // whose address is taken keeps the whole record in memory for the run.
+    DrawAboutZero(show, s.A, 200);
+    DrawAboutZero(show, s.B, 200);
+    DrawAboutZero(show, s.C, 200);
   }
 
   void Derive(auto& show) {
