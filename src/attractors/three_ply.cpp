@@ -3,6 +3,8 @@
 // of A + B + C times X). The seven members differ only in the pieces of that
 // bracket, so each is one row of data.
 
+#include <initializer_list>
+
 #include "built_for.h"
 #include "procedures.h"
 
@@ -76,11 +78,10 @@ struct ThreePlyMap {
   // A, B, C := rnd*200 - 100 each, in [-100, 100).
   void Draw(auto& show) const {
     ShowState& s = show.state;
-    // One statement after another, not a loop over their addresses: a field
-    // whose address is taken keeps the whole record in memory for the run.
-    DrawAboutZero(show, s.A, 200);
-    DrawAboutZero(show, s.B, 200);
-    DrawAboutZero(show, s.C, 200);
+    // Through the fields' addresses, which keeps the record's copy in memory
+    // for the run: with three library calls a point, that was measured faster
+    // than the orbit in registers, saved and restored around every call.
+    for (double* parameter : {&s.A, &s.B, &s.C}) DrawAboutZero(show, *parameter, 200);
   }
 
   void Derive(auto& show) {
