@@ -38,15 +38,17 @@ struct RotationSine {
   }
 };
 
-void Step(ShowState& s, const RotationSine& sine) {
+// The plot that follows takes X and Y.
+void Step(auto& show, const RotationSine& sine) {
+  ShowState& s = show.state;
   s.Z = s.X;
   if (sine.known) {
     s.X = (s.X * s.A) - ((s.Y - (s.X * s.X)) * sine.value);
-    Stored(s.X);
+    StoredTestedAtThePlot(show, s.X);
   }
   if (sine.known) {
     s.Y = (sine.value * s.Z) + ((s.Y - (s.Z * s.Z)) * s.A);
-    Stored(s.Y);
+    StoredTestedAtThePlot(show, s.Y);
   }
 }
 
@@ -67,7 +69,7 @@ bool TimedOutInOrbit(auto& show, RotationSine& sine) {
   s.Y = -0.00001 + show.rnd();
   Stored(s.Y);
   for (s.StepIndex = 1; s.StepIndex <= kStepsPerOrbit; ++s.StepIndex) {
-    Step(s, sine);
+    Step(show, sine);
     Plot(show, s.X, s.Y, kCometMapping);
     // The escaping point is still plotted and pumped; a time-up there wins.
     // After a pump that may have run events the sine is worked out afresh,

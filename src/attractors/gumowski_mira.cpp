@@ -33,9 +33,9 @@ struct MiraMap : InPlaceMap {
     ShowState& s = show.state;
     s.Z = s.X;
     s.X = (0.9999 * s.Y) + ((s.A * s.X) + ((((2 - (2 * s.A)) * s.X) * s.X) / ((s.X * s.X) + 1)));
-    Stored(s.X);
+    StoredTestedAtThePlot(show, s.X);  // the plot that follows takes X and Y
     s.Y = ((s.A * s.X) + (((2 - (2 * s.A)) * (s.X * s.X)) / ((s.X * s.X) + 1))) - s.Z;
-    Stored(s.Y);
+    StoredTestedAtThePlot(show, s.Y);
   }
 
   void Plot(auto& show) const {
