@@ -45,6 +45,14 @@ inline constexpr int kTileRowShift = 4;
 inline constexpr int kTileWidth = 1 << kTileColumnShift;
 inline constexpr int kTileHeight = 1 << kTileRowShift;
 
+// A pixel a window's canvas plotted, as its host reads it back: a paced
+// frame's few points cost the X server less drawn one by one than as the
+// tiles about them. Its own type, as TileMark.
+struct PlottedPixel {
+  uint16_t column;
+  uint16_t row;
+};
+
 // How a point sets its pixel. Most surfaces keep the point's colour, the last
 // point's winning; a density render counts the points instead
 // (density_cell.h). A deferred cell's plots are held back and done in
@@ -72,6 +80,9 @@ class Canvas {
   // The pixels plotted into: `height` rows of `width`, `pitch` pixels apart.
   // The surface's size in logical units follows from the pixel size.
   void SetPixels(Pixel* pixels, ptrdiff_t pitch, int width, int height) {
+    // Nothing is held back when the host binds (between its turns); none
+    // would be plotted into a surface that has gone.
+    pending_ = 0;
     pixels_ = pixels;
     pitch_ = pitch;
     units_ = SurfaceUnits(width, height);
@@ -83,6 +94,8 @@ class Canvas {
       tiles_across_ = (units_.WidthPixels() + kTileWidth - 1) >> kTileColumnShift;
       tiles_down_ = (units_.HeightPixels() + kTileHeight - 1) >> kTileRowShift;
       changes_.assign(static_cast<size_t>(tiles_across_) * tiles_down_, TileMark::kChanged);
+      recent_.resize(kRecentPixels);
+      StopRecentPixels();
     }
   }
   const SurfaceUnits& Units() const { return units_; }
@@ -101,11 +114,53 @@ class Canvas {
   void SetPumpsLeft(int32_t n) { pumps_left_ = n > 0 ? n : 1; }
   int32_t PumpsLeft() const { return pumps_left_; }
 
-  // The tiles' marks, row by row, TilesAcross() to a row.
+  // The tiles' marks, row by row, TilesAcross() to a row: its host clears
+  // them through this (and marks tiles with MarkTileChanged).
   std::vector<TileMark>& Changes() { return changes_; }
   int TilesAcross() const { return tiles_across_; }
   int TilesDown() const { return tiles_down_; }
-  void MarkAllChanged() { changes_.assign(changes_.size(), TileMark::kChanged); }
+  void MarkAllChanged() {
+    changes_.assign(changes_.size(), TileMark::kChanged);
+    StopRecentPixels();
+  }
+  // A tile changed by its host, not by a plot (an overlay drawn over the
+  // picture): the pixels plotted since the last look no longer tell all.
+  void MarkTileChanged(int tile_column, int tile_row) {
+    changes_[static_cast<size_t>(tile_row * tiles_across_ + tile_column)] = TileMark::kChanged;
+    StopRecentPixels();
+  }
+
+  // A record of the pixels plotted from now on, for a host that shows a
+  // few of them cheaper one by one than as the tiles about them; only while
+  // every tile's mark is clear. It stops by itself once more are plotted
+  // than it keeps, a block is plotted, the surface is bound anew, or the
+  // host changes tiles itself: the marks then tell what changed.
+  void RecordRecentPixels() {
+    recording_ =
+        units_.WidthPixels() <= kLargestRecentSide && units_.HeightPixels() <= kLargestRecentSide;
+    recent_count_ = 0;
+  }
+  void StopRecentPixels() {
+    recording_ = false;
+    recent_count_ = 0;
+  }
+  // The pixels plotted since RecordRecentPixels or RecentPixelsShown, in
+  // their order (a pixel plotted twice is there twice), `count` of them; null
+  // once the record has stopped.
+  const PlottedPixel* RecentPixels(size_t& count) const {
+    count = recent_count_;
+    return recording_ ? recent_.data() : nullptr;
+  }
+  // The recent pixels have been shown: their tiles' marks are cleared (the
+  // only marks there are while the record goes on) and the record starts
+  // again.
+  void RecentPixelsShown() {
+    for (size_t i = 0; i < recent_count_; ++i) {
+      changes_[TileOf(recent_[i].column, recent_[i].row)] = TileMark::kClean;
+    }
+    recent_count_ = 0;
+  }
+  static constexpr size_t kRecentPixels = 4096;
 
   // ---- the services, as Platform names them ----
   void SeedRandom() { host_.SeedRandom(); }
@@ -122,6 +177,7 @@ class Canvas {
     if (!units_.ToPixel(x, y, column, row)) return false;
     if (dot_ != 1) [[unlikely]] {
       Flush();
+      if constexpr (kTracksChanges) StopRecentPixels();
       PlotDot(column, row, colour);
       return true;
     }
@@ -129,8 +185,18 @@ class Canvas {
       Defer(row * pitch_ + column, colour);
       return true;
     }
-    Cell::Plot(pixels_[row * pitch_ + column], colour);
     Mark(column, row);
+    if constexpr (kTracksChanges) {
+      // A paced frame's few points, each pixel fetched ahead of its plot:
+      // after the sleep between frames a large picture is rarely in the
+      // caches.
+      if (recording_) {
+        Defer(row * pitch_ + column, colour);
+        Record(column, row);
+        return true;
+      }
+    }
+    Cell::Plot(pixels_[row * pitch_ + column], colour);
     return true;
   }
   float SurfaceWidth() const { return width_; }
@@ -151,7 +217,10 @@ class Canvas {
 
   // The plots held back, done now, in their order.
   void Flush() {
-    if constexpr (Cell::kDeferred) {
+    if constexpr (kDefers) {
+      for (int i = 0; i < std::min(pending_, kAhead); ++i) {
+        __builtin_prefetch(pixels_ + pending_at_[i], 1);
+      }
       for (int i = 0; i < pending_; ++i) {
         if (i + kAhead < pending_) __builtin_prefetch(pixels_ + pending_at_[i + kAhead], 1);
         Cell::Plot(pixels_[pending_at_[i]], pending_colour_[i]);
@@ -161,11 +230,20 @@ class Canvas {
   }
 
  private:
-  void Mark(int column, int row) {
-    if constexpr (kTracksChanges) {
-      changes_[static_cast<size_t>((row >> kTileRowShift) * tiles_across_ +
-                                   (column >> kTileColumnShift))] = TileMark::kChanged;
+  void Record(int column, int row) {
+    recent_[recent_count_] = {static_cast<uint16_t>(column), static_cast<uint16_t>(row)};
+    if (++recent_count_ == kRecentPixels) {
+      // The plots held back go first: the next ones are not held back.
+      Flush();
+      StopRecentPixels();
     }
+  }
+  size_t TileOf(int column, int row) const {
+    return static_cast<size_t>((row >> kTileRowShift) * tiles_across_ +
+                               (column >> kTileColumnShift));
+  }
+  void Mark(int column, int row) {
+    if constexpr (kTracksChanges) changes_[TileOf(column, row)] = TileMark::kChanged;
   }
 
   void Defer(ptrdiff_t at, Colour colour) {
@@ -206,7 +284,14 @@ class Canvas {
   int32_t pumps_left_ = 1;
   int dot_ = 1;
   std::vector<TileMark> changes_;
-  static constexpr int kPending = Cell::kDeferred ? 256 : 1;
+  static constexpr int kLargestRecentSide = 65535;
+  std::vector<PlottedPixel> recent_;
+  size_t recent_count_ = 0;
+  bool recording_ = false;
+  // Whether plots may be held back: always for a deferred cell, while the
+  // record goes on for a window's.
+  static constexpr bool kDefers = Cell::kDeferred || kTracksChanges;
+  static constexpr int kPending = kDefers ? 256 : 1;
   static constexpr int kAhead = 32;  // the fetches in flight
   int pending_ = 0;
   std::array<ptrdiff_t, kPending> pending_at_{};

@@ -19,6 +19,7 @@
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
+#include "support/idle_canvas_host.h"
 
 namespace attractors {
 namespace {
@@ -71,6 +72,10 @@ class RecordingHost final : public CanvasHost {
   void AtTurn(int64_t pump, std::function<void(ShowState&)> action) {
     actions_.push_back({pump, std::move(action)});
   }
+  // As the show's X11 window does while paced: the canvas records the
+  // pixels it plots (and holds its plots back) from every n-th turn on; the
+  // record outlasts the turns between, so it overflows in mid-turn.
+  void RecordFromEveryNthTurn(int n) { record_every_ = n; }
 
   void SeedRandom() override {}
   float NextRandom() override { return draws_.at(next_draw_++); }
@@ -82,6 +87,10 @@ class RecordingHost final : public CanvasHost {
       if (at == pumps_) action(state_);
     }
     if (pumps_ == kPoints) state_.TimeUp = 1;
+    if (record_every_ > 0 && (pumps_ / kCountdown) % record_every_ == 0) {
+      for (TileMark& mark : canvas_.Changes()) mark = TileMark::kClean;
+      canvas_.RecordRecentPixels();
+    }
     canvas_.SetPumpsLeft(kCountdown);
   }
 
@@ -92,6 +101,7 @@ class RecordingHost final : public CanvasHost {
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kWidth * kHeight, 0u);
   ShowCanvas canvas_{*this, kCgaPalette};
   int64_t pumps_ = 0;
+  int record_every_ = 0;
   std::vector<Seen> seen_;
   std::vector<std::pair<int64_t, std::function<void(ShowState&)>>> actions_;
 };
@@ -164,17 +174,22 @@ TEST_P(CanvasMatchesInterface, SamePixelsAndSameRecordAtEveryTurn) {
   const std::vector<float> draws = Draws(1000 + GetParam());
   const ThroughInterface expected = RunThroughInterface(scene, draws);
 
-  ShowState state{};
-  RecordingHost host(state, draws);
-  BasicShow<ShowCanvas> show{state, host.Canvas()};
-  // The picture as it stood at the tick, before the time-up reset cleared it.
-  std::vector<uint32_t> at_tick;
-  host.AtTurn(kPoints, [&](ShowState&) { at_tick = host.Pixels(); });
-  SceneTableOn<ShowCanvas>()[GetParam() - 1].procedure(show);
+  // Plotting at once, and plots held back while the canvas records them.
+  for (int record_every : {0, 20}) {
+    SCOPED_TRACE(record_every == 0 ? "plots at once" : "plots held back while recorded");
+    ShowState state{};
+    RecordingHost host(state, draws);
+    host.RecordFromEveryNthTurn(record_every);
+    BasicShow<ShowCanvas> show{state, host.Canvas()};
+    // The picture as it stood at the tick, before the time-up reset cleared it.
+    std::vector<uint32_t> at_tick;
+    host.AtTurn(kPoints, [&](ShowState&) { at_tick = host.Pixels(); });
+    SceneTableOn<ShowCanvas>()[GetParam() - 1].procedure(show);
 
-  EXPECT_EQ(host.SeenAtTurns(), expected.seen) << scene.name;
-  EXPECT_TRUE(at_tick == expected.at_tick) << scene.name << ": the pictures differ";
-  EXPECT_EQ(state.TimeUp, 0) << "the run returned through its time-up reset";
+    EXPECT_EQ(host.SeenAtTurns(), expected.seen) << scene.name;
+    EXPECT_TRUE(at_tick == expected.at_tick) << scene.name << ": the pictures differ";
+    EXPECT_EQ(state.TimeUp, 0) << "the run returned through its time-up reset";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, CanvasMatchesInterface, ::testing::Range(1, kSceneCount + 1),
@@ -280,6 +295,113 @@ TEST(CanvasPlot, SaysWhetherThePointWasDrawn) {
     canvas.SetPixels(pixels.data(), kW, kW, kH);
     EXPECT_EQ(canvas.PlotPoint(c.x, c.y, 0xFFFFFF), c.drawn);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), c.drawn ? 1 : 0);
+  }
+}
+
+// The record of plotted pixels a paced window shows point by point: every
+// pixel in its order, each plot reaching the picture by the host's next
+// turn, and the last colour winning across the record's end.
+class CanvasRecordTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 64;
+  static constexpr int kH = 48;
+
+  CanvasRecordTest() {
+    canvas_.SetPixels(pixels_.data(), kW, kW, kH);
+    ClearMarks();
+  }
+  void ClearMarks() {
+    for (TileMark& mark : canvas_.Changes()) mark = TileMark::kClean;
+  }
+  void Plot(int column, int row, uint32_t colour) {
+    const double units_per_pixel = kSurfaceUnitsTall / kH;
+    canvas_.PlotPoint(static_cast<float>((column + 0.5) * units_per_pixel),
+                      static_cast<float>((row + 0.5) * units_per_pixel), colour);
+  }
+  std::vector<std::pair<int, int>> Recorded() {
+    size_t count = 0;
+    const PlottedPixel* recent = canvas_.RecentPixels(count);
+    std::vector<std::pair<int, int>> at;
+    for (size_t i = 0; recent != nullptr && i < count; ++i)
+      at.emplace_back(recent[i].column, recent[i].row);
+    return at;
+  }
+  bool Recording() {
+    size_t count = 0;
+    return canvas_.RecentPixels(count) != nullptr;
+  }
+  uint32_t Pixel(int column, int row) const { return pixels_[row * kW + column]; }
+
+  testing_support::IdleCanvasHost host_;
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kW * kH, 0u);
+  WindowCanvas canvas_{host_, kCgaPalette};
+};
+
+TEST_F(CanvasRecordTest, HoldsEveryPlottedPixelInOrderAndEachReachesThePictureByTheHostsTurn) {
+  EXPECT_FALSE(Recording()) << "a canvas records only when asked";
+  canvas_.RecordRecentPixels();
+  Plot(3, 4, 0x11);
+  Plot(40, 30, 0x22);
+  Plot(3, 4, 0x33);
+  const std::vector<std::pair<int, int>> expected = {{3, 4}, {40, 30}, {3, 4}};
+  EXPECT_EQ(Recorded(), expected);
+  canvas_.PumpHost();
+  EXPECT_EQ(Pixel(3, 4), 0x33u) << "the last colour wins";
+  EXPECT_EQ(Pixel(40, 30), 0x22u);
+  // Shown: their tiles clean again, the record going on afresh.
+  canvas_.RecentPixelsShown();
+  for (TileMark mark : canvas_.Changes()) EXPECT_EQ(mark, TileMark::kClean);
+  EXPECT_TRUE(Recording());
+  EXPECT_TRUE(Recorded().empty());
+  Plot(5, 5, 0x44);
+  EXPECT_EQ(Recorded(), (std::vector<std::pair<int, int>>{{5, 5}}));
+}
+
+TEST_F(CanvasRecordTest, StopsOnceFullAndTheLastColourStillWinsAcrossItsEnd) {
+  canvas_.RecordRecentPixels();
+  // The record's last plot and the next, unrecorded one, on the same pixel;
+  // a host's turn in between, so that plots are held back when it ends.
+  for (size_t i = 0; i + 1 < WindowCanvas::kRecentPixels; ++i) {
+    Plot(1, 1, 0x10);
+    if (i == 100) canvas_.PumpHost();
+  }
+  Plot(2, 2, 0x20);
+  EXPECT_FALSE(Recording()) << "full after " << WindowCanvas::kRecentPixels << " plots";
+  Plot(2, 2, 0x30);
+  canvas_.PumpHost();
+  EXPECT_EQ(Pixel(1, 1), 0x10u);
+  EXPECT_EQ(Pixel(2, 2), 0x30u) << "a plot held back landed after a later one";
+  // The tiles' marks tell what changed instead.
+  const size_t tile = static_cast<size_t>((2 >> kTileRowShift) * canvas_.TilesAcross());
+  EXPECT_EQ(canvas_.Changes()[tile], TileMark::kChanged);
+}
+
+TEST_F(CanvasRecordTest, StopsWhenThePixelsNoLongerTellWhatChanged) {
+  std::vector<uint32_t> other(kW * kH, 0u);
+  const struct {
+    const char* what;
+    std::function<void(WindowCanvas&)> does;
+  } cases[] = {
+      {"a block plotted",
+       [&](WindowCanvas& c) {
+         c.SetDot(3);
+         Plot(10, 10, 0x55);
+         c.SetDot(1);
+       }},
+      {"every tile marked", [](WindowCanvas& c) { c.MarkAllChanged(); }},
+      {"a tile marked by the host", [](WindowCanvas& c) { c.MarkTileChanged(1, 1); }},
+      {"the surface bound anew", [&](WindowCanvas& c) { c.SetPixels(other.data(), kW, kW, kH); }},
+      {"stopped", [](WindowCanvas& c) { c.StopRecentPixels(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas_.SetPixels(pixels_.data(), kW, kW, kH);
+    ClearMarks();
+    canvas_.RecordRecentPixels();
+    Plot(3, 3, 0x66);
+    c.does(canvas_);
+    EXPECT_FALSE(Recording());
+    canvas_.PumpHost();
   }
 }
 

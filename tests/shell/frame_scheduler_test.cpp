@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "attractors/palette.h"
+#include "common/pump_countdown.h"
 
 namespace shell {
 namespace {
@@ -83,7 +84,7 @@ struct Rig {
 TEST(FrameSchedulerTest, UnpacedTheCanvasCountsDownAClockReadsWorthOfPumps) {
   Rig rig;
   rig.scheduler.Turn();
-  EXPECT_EQ(rig.canvas.PumpsLeft(), 256);
+  EXPECT_EQ(rig.canvas.PumpsLeft(), common::kPumpsPerClockRead);
 }
 
 TEST(FrameSchedulerTest, EveryPumpIsCountedTheRunningCountdownsToo) {

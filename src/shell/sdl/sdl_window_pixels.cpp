@@ -169,11 +169,22 @@ void WindowPixels::TakeChangedRects(attractors::WindowCanvas& canvas) {
 
 bool WindowPixels::Present(attractors::WindowCanvas& canvas) {
   if (path_.shm != nullptr) {
+    // A few pixels plotted since the last frame cost the server less as
+    // points than as the tiles about them.
+    size_t count = 0;
+    if (const attractors::PlottedPixel* plotted = canvas.RecentPixels(count); plotted != nullptr) {
+      if (count == 0) return false;
+      if (path_.shm->DrawPixels(plotted, count)) {
+        canvas.RecentPixelsShown();
+        return true;
+      }
+    }
     // Points drawn since the last put may reach the screen with it; they
     // only light pixels, so nothing wrong is seen. The same pixels are put
     // again only once the server has copied them.
     if (!path_.shm->Idle()) return false;
     const std::vector<PixelRect>& changed = changed_.Take(canvas);
+    canvas.RecordRecentPixels();
     if (changed.empty()) return false;
     path_.shm->Put(changed);
     return true;

@@ -64,13 +64,11 @@ FpsOverlay::Box FpsOverlay::Place(int surface_width, int surface_height) const {
 
 void FpsOverlay::MarkChanged(attractors::WindowCanvas& canvas, const Box& box) {
   if (box.width <= 0 || box.height <= 0) return;
-  const int across = canvas.TilesAcross();
-  std::vector<attractors::TileMark>& changes = canvas.Changes();
   for (int ty = box.y >> attractors::kTileRowShift;
        ty <= (box.y + box.height - 1) >> attractors::kTileRowShift; ++ty) {
     for (int tx = box.x >> attractors::kTileColumnShift;
          tx <= (box.x + box.width - 1) >> attractors::kTileColumnShift; ++tx) {
-      changes[static_cast<size_t>(ty * across + tx)] = attractors::TileMark::kChanged;
+      canvas.MarkTileChanged(tx, ty);
     }
   }
 }

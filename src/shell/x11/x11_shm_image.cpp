@@ -28,15 +28,20 @@ struct X11ShmImage::Connection {
   Display* display = nullptr;
   Window window = 0;
   GC gc = nullptr;
+  GC point_gc = nullptr;  // without the puts' clip
   Visual* visual = nullptr;
   int depth = 0;
   int completion_type = 0;
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
   std::vector<XRectangle> clip;  // a put's rectangles, as Xlib takes them
+  // Points drawn, by colour.
+  std::vector<uint32_t> point_colours;
+  std::vector<std::vector<XPoint>> points;
 
   ~Connection() {
     if (gc != nullptr) XFreeGC(display, gc);
+    if (point_gc != nullptr) XFreeGC(display, point_gc);
     if (display != nullptr) XCloseDisplay(display);
   }
 };
@@ -77,6 +82,7 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Open(SDL_Window* window, std::string& 
   x->depth = attributes.depth;
   x->completion_type = XShmGetEventBase(x->display) + ShmCompletion;
   x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+  x->point_gc = XCreateGC(x->display, x->window, 0, nullptr);
   std::unique_ptr<X11ShmImage> image(new X11ShmImage(std::move(x)));
   if (!image->Resize(1, 1)) {
     why = "the display refuses this program's shared memory";
@@ -211,6 +217,37 @@ void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
   XFlush(x_->display);
   copying_ = true;
   put_at_ = std::chrono::steady_clock::now();
+}
+
+bool X11ShmImage::DrawPixels(const attractors::PlottedPixel* pixels, size_t count) {
+  if (x_->image == nullptr) return false;
+  std::vector<uint32_t>& colours = x_->point_colours;
+  std::vector<std::vector<XPoint>>& points = x_->points;
+  colours.clear();
+  for (std::vector<XPoint>& same : points) same.clear();
+  size_t group = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const attractors::PlottedPixel at = pixels[i];
+    if (at.column >= width_ || at.row >= height_) continue;
+    const uint32_t colour = pixels_[at.row * pitch_ + at.column];
+    if (group >= colours.size() || colours[group] != colour) {
+      group =
+          static_cast<size_t>(std::find(colours.begin(), colours.end(), colour) - colours.begin());
+      if (group == colours.size()) {
+        if (colours.size() == kMostPointColours) return false;
+        colours.push_back(colour);
+        if (points.size() < colours.size()) points.emplace_back();
+      }
+    }
+    points[group].push_back({static_cast<short>(at.column), static_cast<short>(at.row)});
+  }
+  for (size_t c = 0; c < colours.size(); ++c) {
+    XSetForeground(x_->display, x_->point_gc, colours[c]);
+    XDrawPoints(x_->display, x_->window, x_->point_gc, points[c].data(),
+                static_cast<int>(points[c].size()), CoordModeOrigin);
+  }
+  XFlush(x_->display);
+  return true;
 }
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "attractors/canvas.h"
 #include "shell/show/changed_rects.h"
 
 namespace shell {
@@ -45,6 +46,12 @@ class X11ShmImage {
   void WaitIdle();
   // Starts the server copying `rects` to the window and returns at once.
   void Put(const std::vector<PixelRect>& rects);
+  // Has the server draw these pixels of the picture to the window as points,
+  // a request for each colour, without waiting and without waiting for a put
+  // (the server reads the picture when it gets to a put, so a point can only
+  // reach the screen early). False, with nothing sent, when they hold more
+  // colours than are worth a request each.
+  bool DrawPixels(const attractors::PlottedPixel* pixels, size_t count);
 
  private:
   struct Connection;
@@ -53,6 +60,7 @@ class X11ShmImage {
   void TakeCompletions();
 
   static constexpr size_t kRectsPerPut = 4096;
+  static constexpr size_t kMostPointColours = 16;
   // Far longer than a copy takes (milliseconds even at 8K).
   static constexpr std::chrono::milliseconds kLongestCopy{250};
 
