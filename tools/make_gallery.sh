@@ -38,7 +38,7 @@ done
 
 density=$(mktemp -d)
 trap 'rm -rf "$density"' EXIT
-"$still" --list | while read -r number name; do
+"$still" --list | while read -r number name _family; do
   picture=$(printf '%s/%02d-%s.png' "$density" "$number" "$name")
   "$still" --scene "$number" --seed "$seed" --size 1024x768 --points 20000000 \
     --render density --supersample 2 --output "$picture"
