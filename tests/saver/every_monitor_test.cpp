@@ -273,7 +273,10 @@ TEST_F(EveryMonitorTest, ACopyThatCannotStartLeavesTheShowRunningAndItsMonitorBl
 // comes is covered, and gets a show of its own.
 TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
   pid_t copy = -1;
-  ASSERT_NO_FATAL_FAILURE(StartOnBoth({}, copy));
+  // Seeded: the copy for the monitor that comes back draws the scene the
+  // first copy drew, lit at once; an unseeded copy may draw a scene whose
+  // orbit stays off the screen for longer than the wait below.
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
   std::string error;
   ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
   EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
@@ -288,7 +291,13 @@ TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
                PointsIn(Monitor(1), kDesktopColour) > 0 && Monitor(1).CountOf(kDesktopColour) == 0;
       },
       milliseconds(5000)))
-      << "the monitor that came has no show of its own";
+      << "the monitor that came has no show of its own; copies "
+      << ChildrenOf(show_->Pid()).size() << " ("
+      << (ChildrenOf(show_->Pid()).empty() || Ended(ChildrenOf(show_->Pid())[0]) ? "ended"
+                                                                                  : "running")
+      << "), show points on it " << PointsIn(Monitor(1), kDesktopColour)
+      << ", desktop pixels left on it " << Monitor(1).CountOf(kDesktopColour)
+      << "; stderr: " << show_->Stderr();
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
 }

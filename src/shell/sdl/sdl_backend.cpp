@@ -117,9 +117,14 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
       break;
     case SDL_DISPLAYEVENT:
       // A monitor that comes gets a cover; one that goes takes its cover.
+      // Where RandR is watched its list is the one truth: SDL's own can lag
+      // behind it while a monitor comes, and a cover made from it would undo
+      // the right one.
       if (full_screen_ && (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
                            event.display.event == SDL_DISPLAYEVENT_DISCONNECTED)) {
-        covers_changed_ = covers_.FollowMonitors(window_, SdlDisplays()) || covers_changed_;
+        covers_changed_ = covers_.FollowMonitors(
+                              window_, monitors_.Watching() ? monitors_.List() : SdlDisplays()) ||
+                          covers_changed_;
       }
       break;
     case SDL_SYSWMEVENT:

@@ -20,6 +20,8 @@ class X11Monitors {
   bool Changed(const SDL_SysWMmsg* message);
   // Every active monitor, as a rectangle of the screen.
   std::vector<SDL_Rect> List();
+  // Whether Watch succeeded: List then tells the monitors as they are.
+  bool Watching() const { return display_ != nullptr; }
 
  private:
   void* display_ = nullptr;  // Display*, kept out of this header

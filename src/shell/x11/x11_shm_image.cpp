@@ -220,7 +220,11 @@ void X11ShmImage::Put(const std::vector<PixelRect>& rects) {
 }
 
 bool X11ShmImage::DrawPixels(const attractors::PlottedPixel* pixels, size_t count) {
-  if (x_->image == nullptr) return false;
+  // A point's coordinates are 16-bit signed in the protocol.
+  constexpr int kLargestPointCoordinate = 32767;
+  if (x_->image == nullptr || width_ > kLargestPointCoordinate + 1 ||
+      height_ > kLargestPointCoordinate + 1)
+    return false;
   std::vector<uint32_t>& colours = x_->point_colours;
   std::vector<std::vector<XPoint>>& points = x_->points;
   colours.clear();
