@@ -291,10 +291,10 @@ TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
                PointsIn(Monitor(1), kDesktopColour) > 0 && Monitor(1).CountOf(kDesktopColour) == 0;
       },
       milliseconds(5000)))
-      << "the monitor that came has no show of its own; copies "
-      << ChildrenOf(show_->Pid()).size() << " ("
+      << "the monitor that came has no show of its own; copies " << ChildrenOf(show_->Pid()).size()
+      << " ("
       << (ChildrenOf(show_->Pid()).empty() || Ended(ChildrenOf(show_->Pid())[0]) ? "ended"
-                                                                                  : "running")
+                                                                                 : "running")
       << "), show points on it " << PointsIn(Monitor(1), kDesktopColour)
       << ", desktop pixels left on it " << Monitor(1).CountOf(kDesktopColour)
       << "; stderr: " << show_->Stderr();
