@@ -43,6 +43,12 @@ std::vector<SDL_Rect> SdlDisplays() {
 
 }  // namespace
 
+// Where RandR is watched its list is the one truth: SDL's own can lag behind
+// it while a monitor comes, and a cover made from it would undo the right one.
+std::vector<SDL_Rect> SdlBackend::Monitors() {
+  return monitors_.Watching() ? monitors_.List() : SdlDisplays();
+}
+
 // Frames a second at the display's rate, where the display says.
 int SdlBackend::RefreshHz() {
   SDL_DisplayMode mode;
@@ -117,20 +123,15 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
       break;
     case SDL_DISPLAYEVENT:
       // A monitor that comes gets a cover; one that goes takes its cover.
-      // Where RandR is watched its list is the one truth: SDL's own can lag
-      // behind it while a monitor comes, and a cover made from it would undo
-      // the right one.
       if (full_screen_ && (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
                            event.display.event == SDL_DISPLAYEVENT_DISCONNECTED)) {
-        covers_changed_ = covers_.FollowMonitors(
-                              window_, monitors_.Watching() ? monitors_.List() : SdlDisplays()) ||
-                          covers_changed_;
+        covers_changed_ = covers_.FollowMonitors(window_, Monitors()) || covers_changed_;
       }
       break;
     case SDL_SYSWMEVENT:
       visibility_.Note(event.syswm.msg);
       if (full_screen_ && monitors_.Changed(event.syswm.msg)) {
-        covers_changed_ = covers_.FollowMonitors(window_, monitors_.List()) || covers_changed_;
+        covers_changed_ = covers_.FollowMonitors(window_, Monitors()) || covers_changed_;
       }
       if (HostWindowDestroyed(event.syswm.msg, window_)) {
         sink.Deliver({.kind = ShowEventKind::kWindowGone});

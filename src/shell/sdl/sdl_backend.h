@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sdl_cover_windows.h"
 #include "sdl_present_path.h"
@@ -48,6 +49,8 @@ class SdlBackend final : public WindowBackend {
   void Withdraw() override;
 
  private:
+  // The monitors as they are now, each a rectangle of the screen.
+  std::vector<SDL_Rect> Monitors();
   void Dispatch(const SDL_Event& event, ShowEventSink& sink);
   void DispatchCoverEvent(const SDL_WindowEvent& event, ShowEventSink& sink);
 
