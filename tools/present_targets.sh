@@ -9,16 +9,31 @@
 #   headless (processor time; target 0.9), and the frames a second (target
 #   50); at 7680x4320 the frames a second (target 20).
 #
+# On a shared machine each figure moves by a tenth or more from run to run:
+# the unpaced 3840x2160 pairs (show, then attractor-still) are run ROUNDS
+# times (3 unless set), and their median is given with the range.
+#
 #   tools/present_targets.sh BUILD_DIR [SECONDS]
 set -eu
 
 build=$1
 seconds=${2:-6}
+rounds=${ROUNDS:-3}
 show=$build/attractor-show
 still=$build/attractor-still
 . "$(dirname "$0")/private_xvfb.sh"
 scratch=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$scratch"' EXIT
+
+# The show and attractor-still on one processor, the X server on another,
+# where two are there to be had: where the kernel puts them moves the figures
+# too.
+mapfile -t cpus < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
+run_on=()
+if [ "${#cpus[@]}" -ge 2 ]; then
+  xvfb_cpu=${cpus[-1]}
+  run_on=(taskset -c "${cpus[-2]}")
+fi
 
 hz=$(getconf CLK_TCK)
 percent() { echo "$1 * 100 / $hz / $seconds" | bc -l; }
@@ -30,7 +45,7 @@ run_show() {
   rm -f "$scratch/log"
   local x_before show_before
   x_before=$(ticks "$xvfb")
-  DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "$show" --seed "$seed" \
+  DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "${run_on[@]}" "$show" --seed "$seed" \
     --log "$scratch/log" "$@" 2>"$scratch/stats" &
   local pid=$!
   # Counted from the first scene on: the window's set-up is not presenting.
@@ -65,35 +80,48 @@ for case in 1920x1080:2 3840x2160:3; do
   stop_xvfb
 done
 
+# The median of the numbers given, and their range.
+median_and_range() {
+  printf '%s\n' "$@" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%s (%s-%s in %d rounds)", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+}
+
 for size in 3840x2160 7680x4320; do
   start_xvfb "$size" "$scratch"
   # Seeds whose first draws of these scenes fill the screen.
   for scene_seed in LORENZ2:4 ROSSLER:1; do
     scene=${scene_seed%:*}
     seed=${scene_seed#*:}
-    # One scene for the whole run: the drawing is measured, not a scene's start.
-    run_show --scenes "$scene" --seconds 3600
-    # The scene still runs when the show ends: its start line and the points
-    # the show drew.
-    scene_line=$(grep '^start ' "$scratch/log" | tail -n 1)
-    shown=$(summary | sed -n 's/.*: \([0-9]*\) points in \([0-9.]*\) s .*/\1 \2/p')
-    points=${shown%% *}
-    fps=$(frames_per_second)
-    if [ "$size" = 3840x2160 ]; then
+    if [ "$size" != 3840x2160 ]; then
+      run_show --scenes "$scene" --seconds 3600
+      printf 'unpaced %s at %s: %s frames a second (target >= 20)\n' "$scene" "$size" \
+        "$(frames_per_second)"
+      continue
+    fi
+    ratios=()
+    rates=()
+    for _ in $(seq "$rounds"); do
+      # One scene for the whole run: the drawing is measured, not a scene's
+      # start.
+      run_show --scenes "$scene" --seconds 3600
+      # The scene still runs when the show ends: its start line and the
+      # points the show drew.
+      scene_line=$(grep '^start ' "$scratch/log" | tail -n 1)
+      shown=$(summary | sed -n 's/.*: \([0-9]*\) points in \([0-9.]*\) s .*/\1 \2/p')
+      points=${shown%% *}
+      rates+=("$(frames_per_second)")
       # attractor-still's processor time for the same points at the same size.
       still_seconds=$(python3 -c '
 import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(usage.ru_utime + usage.ru_stime)' "$still" --replay "$scene_line" --points "$points" \
-        --size "$size" --output "$scratch/still.png")
-      ratio=$(echo "$shown $still_seconds $points" |
-        awk '{ printf "%.2f", ($1 / $2) / ($4 / $3) }')
-      printf 'unpaced %s at %s: %s of the headless points a second (target >= 0.9), %s frames a second (target >= 50)\n' \
-        "$scene" "$size" "$ratio" "$fps"
-    else
-      printf 'unpaced %s at %s: %s frames a second (target >= 20)\n' "$scene" "$size" "$fps"
-    fi
+print(usage.ru_utime + usage.ru_stime)' "${run_on[@]}" "$still" --replay "$scene_line" \
+        --points "$points" --size "$size" --output "$scratch/still.png")
+      ratios+=("$(echo "$shown $still_seconds $points" |
+        awk '{ printf "%.2f", ($1 / $2) / ($4 / $3) }')")
+    done
+    printf 'unpaced %s at %s: %s of the headless points a second (target >= 0.9), %s frames a second (target >= 50)\n' \
+      "$scene" "$size" "$(median_and_range "${ratios[@]}")" "$(median_and_range "${rates[@]}")"
   done
   stop_xvfb
 done

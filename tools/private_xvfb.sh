@@ -1,14 +1,18 @@
 # Sourced by the measuring scripts: a private Xvfb on a display it picks
 # itself, and a process's processor time.
 #
-#   start_xvfb WIDTHxHEIGHT SCRATCH_DIR   sets $xvfb (its pid) and $display
+#   start_xvfb WIDTHxHEIGHT SCRATCH_DIR   sets $xvfb (its pid) and $display;
+#                                         with $xvfb_cpu set, the server runs
+#                                         on that processor alone
 #   stop_xvfb
 #   ticks PID                             user + system clock ticks so far
 
 start_xvfb() {
   rm -f "$2/display"
   exec 4>"$2/display"
-  Xvfb -displayfd 4 -screen 0 "${1}x24" -nolisten tcp 2>/dev/null &
+  local pin=()
+  [ -n "${xvfb_cpu:-}" ] && pin=(taskset -c "$xvfb_cpu")
+  "${pin[@]}" Xvfb -displayfd 4 -screen 0 "${1}x24" -nolisten tcp 2>/dev/null &
   xvfb=$!
   exec 4>&-
   for _ in $(seq 200); do

@@ -1,0 +1,114 @@
+// The engine alone, headless, drawing the screen-filling flows of
+// tools/present_targets.sh at 3840x2160 on each kind of pixels: the show's
+// window pixels (32-bit colours, tiles marked) and attractor-still's picture
+// (a palette index a pixel, a quarter of the memory). No window and no X
+// server: the window's figure over the picture's is as near as the show can
+// come to attractor-still at that size, whatever presenting costs.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "attractors/palette.h"
+#include "attractors/random_generators.h"
+#include "attractors/scenes.h"
+#include "common/pump_countdown.h"
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr int64_t kPoints = 50'000'000;
+
+// The generator at the start of each scene as the show's log gives it for the
+// seeds present_targets.sh runs (LORENZ2 at --seed 4, ROSSLER at --seed 1).
+struct Flow {
+  const char* name;
+  attractors::Xoshiro256::State generator;
+};
+constexpr Flow kFlows[] = {
+    {"LORENZ2", {0xf7e3ce148f58c264, 0x51e83ce427d0bea5, 0x39486dbf0c280e95, 0x6915d33205accdad}},
+    {"ROSSLER", {0x5e2026dd02ce79ad, 0xd77202a317bee5f8, 0x72db441faafe099f, 0x84ad99e541663179}},
+};
+
+// A canvas over pixels of the screen's size whose host only counts the pump
+// down, as the show's countdown does, to the end of the points.
+template <class Canvas>
+class CountingHost final : public attractors::CanvasHost {
+ public:
+  CountingHost(attractors::ShowState& state, const typename Canvas::Palette& palette)
+      : state_(state), canvas_(*this, palette) {
+    canvas_.SetPixels(pixels_.data(), kWidth, kWidth, kHeight);
+  }
+  Canvas& Surface() { return canvas_; }
+  void Start(const attractors::Xoshiro256::State& generator) {
+    random_.SetState(generator);
+    left_ = kPoints;
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
+  }
+
+  void SeedRandom() override {}
+  float NextRandom() override { return random_.NextUnit(); }
+  void ClearSurface() override {}
+  void PumpEvents() override {
+    left_ -= common::kPumpsPerClockRead;
+    if (left_ <= 0) state_.TimeUp = 1;
+    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
+  }
+
+ private:
+  attractors::ShowState& state_;
+  std::vector<typename Canvas::Colour> pixels_ =
+      std::vector<typename Canvas::Colour>(static_cast<size_t>(kWidth) * kHeight);
+  Canvas canvas_;
+  attractors::Xoshiro256 random_;
+  int64_t left_ = 0;
+};
+
+template <class Canvas>
+void DrawFlow(benchmark::State& bench, const Flow& flow, const typename Canvas::Palette& palette) {
+  const attractors::SceneFacts* facts = attractors::FindSceneFacts(flow.name);
+  const auto& scene = attractors::SceneTableOn<Canvas>()[facts->number - 1];
+  attractors::ShowState state{};
+  CountingHost<Canvas> host(state, palette);
+  for (auto _ : bench) {
+    state = attractors::ShowState{};
+    host.Start(flow.generator);
+    attractors::BasicShow<Canvas> show{state, host.Surface()};
+    scene.procedure(show);
+    benchmark::ClobberMemory();
+  }
+  bench.SetItemsProcessed(bench.iterations() * kPoints);
+  bench.counters["per_point"] = benchmark::Counter(
+      static_cast<double>(kPoints),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+attractors::PictureCanvas::Palette PaletteIndices() {
+  attractors::PictureCanvas::Palette indices{};
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<attractors::PaletteIndex>(i);
+  return indices;
+}
+
+const bool registered = [] {
+  for (const Flow& flow : kFlows) {
+    benchmark::RegisterBenchmark((std::string(flow.name) + "/window_pixels").c_str(),
+                                 [&flow](benchmark::State& bench) {
+                                   DrawFlow<attractors::WindowCanvas>(bench, flow,
+                                                                      attractors::kCgaPalette);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(flow.name) + "/picture_pixels").c_str(),
+                                 [&flow](benchmark::State& bench) {
+                                   DrawFlow<attractors::PictureCanvas>(bench, flow,
+                                                                       PaletteIndices());
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
