@@ -25,15 +25,26 @@ still=$build/attractor-still
 scratch=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$scratch"' EXIT
 
-# The show and attractor-still on one processor, the X server on another,
-# where two are there to be had: where the kernel puts them moves the figures
-# too.
+# Where two processors are there to be had, the show and the X server run on
+# them alone: where the kernel puts them moves the figures too. Paced, both
+# may use either (each mostly sleeps while the other works, and the kernel
+# often runs both on one); unpaced, the show and attractor-still have one and
+# the X server the other, so that the server takes nothing from the show's
+# time.
 mapfile -t cpus < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
 run_on=()
-if [ "${#cpus[@]}" -ge 2 ]; then
-  xvfb_cpu=${cpus[-1]}
-  run_on=(taskset -c "${cpus[-2]}")
-fi
+on_both() {
+  if [ "${#cpus[@]}" -ge 2 ]; then
+    xvfb_cpu=${cpus[-2]},${cpus[-1]}
+    run_on=(taskset -c "$xvfb_cpu")
+  fi
+}
+on_one_each() {
+  if [ "${#cpus[@]}" -ge 2 ]; then
+    xvfb_cpu=${cpus[-1]}
+    run_on=(taskset -c "${cpus[-2]}")
+  fi
+}
 
 hz=$(getconf CLK_TCK)
 percent() { echo "$1 * 100 / $hz / $seconds" | bc -l; }
@@ -69,6 +80,7 @@ frames_per_second() {
 }
 
 seed=4
+on_both
 for case in 1920x1080:2 3840x2160:3; do
   size=${case%:*}
   target=${case#*:}
@@ -86,6 +98,7 @@ median_and_range() {
     awk '{ v[NR] = $1 } END { printf "%s (%s-%s in %d rounds)", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 
+on_one_each
 for size in 3840x2160 7680x4320; do
   start_xvfb "$size" "$scratch"
   # Seeds whose first draws of these scenes fill the screen.
