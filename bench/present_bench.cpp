@@ -14,8 +14,7 @@
 #include "attractors/frame.h"
 #include "attractors/palette.h"
 #include "attractors/procedures.h"
-#include "attractors/random_generators.h"
-#include "common/pump_countdown.h"
+#include "counting_host.h"
 #include "shell/sdl/sdl_present_path.h"
 #include "shell/sdl/sdl_window_pixels.h"
 #include "support/xvfb_server.h"
@@ -40,33 +39,6 @@ bool StartXvfb(window_test::XvfbServer& xvfb) {
   return true;
 }
 
-// A canvas whose host does nothing but count the pump down to the end of a
-// frame's points.
-class FrameHost final : public attractors::CanvasHost {
- public:
-  explicit FrameHost(attractors::ShowState& state) : state_(state) { random_.Seed(7); }
-  attractors::WindowCanvas& Canvas() { return canvas_; }
-  void DrawAFrame() {
-    left_ = kPointsPerFrame;
-    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
-  }
-
-  void SeedRandom() override {}
-  float NextRandom() override { return random_.NextUnit(); }
-  void ClearSurface() override {}
-  void PumpEvents() override {
-    left_ -= common::kPumpsPerClockRead;
-    if (left_ <= 0) state_.TimeUp = 1;
-    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
-  }
-
- private:
-  attractors::ShowState& state_;
-  attractors::WindowCanvas canvas_{*this, attractors::kCgaPalette};
-  attractors::Xoshiro256 random_;
-  int64_t left_ = 0;
-};
-
 void Present(benchmark::State& bench, int width, int height, bool full) {
   SDL_Window* window = SDL_CreateWindow("present", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
   std::string error;
@@ -76,23 +48,24 @@ void Present(benchmark::State& bench, int width, int height, bool full) {
     return;
   }
   attractors::ShowState state{};
-  FrameHost host(state);
+  bench_support::CountingHost<attractors::WindowCanvas> host(state, attractors::kCgaPalette);
+  host.Random().Seed(7);
   {
     shell::WindowPixels pixels(window, std::move(path));
-    pixels.Bind(host.Canvas());
-    attractors::BasicShow<attractors::WindowCanvas> show{state, host.Canvas()};
+    pixels.Bind(host.Surface());
+    attractors::BasicShow<attractors::WindowCanvas> show{state, host.Surface()};
     for (auto _ : bench) {
       bench.PauseTiming();
       if (full) {
-        host.Canvas().MarkAllChanged();
+        host.Surface().MarkAllChanged();
       } else {
         // A Lorenz butterfly's worth of points, as one frame of the show.
-        host.DrawAFrame();
+        host.DrawPoints(kPointsPerFrame);
         attractors::LORENZ2(show);
         state.TimeUp = 0;
       }
       bench.ResumeTiming();
-      pixels.Present(host.Canvas());
+      pixels.Present(host.Surface());
       // The frame's whole cost, the server's copy included.
       pixels.AwaitCopied();
     }

@@ -13,7 +13,7 @@
 #include "attractors/palette.h"
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
-#include "common/pump_countdown.h"
+#include "counting_host.h"
 
 namespace {
 
@@ -32,49 +32,18 @@ constexpr Flow kFlows[] = {
     {"ROSSLER", {0x5e2026dd02ce79ad, 0xd77202a317bee5f8, 0x72db441faafe099f, 0x84ad99e541663179}},
 };
 
-// A canvas over pixels of the screen's size whose host only counts the pump
-// down, as the show's countdown does, to the end of the points.
-template <class Canvas>
-class CountingHost final : public attractors::CanvasHost {
- public:
-  CountingHost(attractors::ShowState& state, const typename Canvas::Palette& palette)
-      : state_(state), canvas_(*this, palette) {
-    canvas_.SetPixels(pixels_.data(), kWidth, kWidth, kHeight);
-  }
-  Canvas& Surface() { return canvas_; }
-  void Start(const attractors::Xoshiro256::State& generator) {
-    random_.SetState(generator);
-    left_ = kPoints;
-    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
-  }
-
-  void SeedRandom() override {}
-  float NextRandom() override { return random_.NextUnit(); }
-  void ClearSurface() override {}
-  void PumpEvents() override {
-    left_ -= common::kPumpsPerClockRead;
-    if (left_ <= 0) state_.TimeUp = 1;
-    canvas_.SetPumpsLeft(common::kPumpsPerClockRead);
-  }
-
- private:
-  attractors::ShowState& state_;
-  std::vector<typename Canvas::Colour> pixels_ =
-      std::vector<typename Canvas::Colour>(static_cast<size_t>(kWidth) * kHeight);
-  Canvas canvas_;
-  attractors::Xoshiro256 random_;
-  int64_t left_ = 0;
-};
-
 template <class Canvas>
 void DrawFlow(benchmark::State& bench, const Flow& flow, const typename Canvas::Palette& palette) {
   const attractors::SceneFacts* facts = attractors::FindSceneFacts(flow.name);
   const auto& scene = attractors::SceneTableOn<Canvas>()[facts->number - 1];
   attractors::ShowState state{};
-  CountingHost<Canvas> host(state, palette);
+  std::vector<typename Canvas::Colour> pixels(static_cast<size_t>(kWidth) * kHeight);
+  bench_support::CountingHost<Canvas> host(state, palette);
+  host.Surface().SetPixels(pixels.data(), kWidth, kWidth, kHeight);
   for (auto _ : bench) {
     state = attractors::ShowState{};
-    host.Start(flow.generator);
+    host.Random().SetState(flow.generator);
+    host.DrawPoints(kPoints);
     attractors::BasicShow<Canvas> show{state, host.Surface()};
     scene.procedure(show);
     benchmark::ClobberMemory();
