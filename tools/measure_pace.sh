@@ -22,19 +22,18 @@ scratch=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$scratch"' EXIT
 start_xvfb "$size" "$scratch"
 
-hz=$(getconf CLK_TCK)
 for pace in "$@"; do
   args=(--seed "${SEED:-4}" --seconds 5)
   [ "$pace" != none ] && args+=(--pace "$pace")
-  before=$(ticks $xvfb)
+  before=$(cpu_nanos $xvfb)
   DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "$show" "${args[@]}" \
     2>"$scratch/stats" &
   pid=$!
   sleep "$seconds"
   kill -TERM $pid
   wait $pid || true
-  after=$(ticks $xvfb)
+  after=$(cpu_nanos $xvfb)
   summary=$(grep -v ': scene ' "$scratch/stats" | tail -n 1)
   printf '%s pace %s, X server %.1f%% of a core: %s\n' "$size" "$pace" \
-    "$(echo "($after - $before) * 100 / $hz / $seconds" | bc -l)" "${summary#attractor-show: }"
+    "$(echo "($after - $before) * 100 / 1000000000 / $seconds" | bc -l)" "${summary#attractor-show: }"
 done

@@ -46,16 +46,15 @@ on_one_each() {
   fi
 }
 
-hz=$(getconf CLK_TCK)
-percent() { echo "$1 * 100 / $hz / $seconds" | bc -l; }
+percent() { echo "$1 * 100 / 1000000000 / $seconds" | bc -l; }
 
 # The show on $display for $seconds with the arguments given; its statistics
 # in $scratch/stats, its scene log in $scratch/log, the show's and the X
-# server's processor ticks in $show_ticks and $x_ticks.
+# server's processor time in nanoseconds in $show_ns and $x_ns.
 run_show() {
   rm -f "$scratch/log"
   local x_before show_before
-  x_before=$(ticks "$xvfb")
+  x_before=$(cpu_nanos "$xvfb")
   DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "${run_on[@]}" "$show" --seed "$seed" \
     --log "$scratch/log" "$@" 2>"$scratch/stats" &
   local pid=$!
@@ -64,11 +63,11 @@ run_show() {
     grep -q '^start ' "$scratch/log" 2>/dev/null && break
     sleep 0.05
   done
-  x_before=$(ticks "$xvfb")
-  show_before=$(ticks "$pid")
+  x_before=$(cpu_nanos "$xvfb")
+  show_before=$(cpu_nanos "$pid")
   sleep "$seconds"
-  show_ticks=$(($(ticks "$pid") - show_before))
-  x_ticks=$(($(ticks "$xvfb") - x_before))
+  show_ns=$(($(cpu_nanos "$pid") - show_before))
+  x_ns=$(($(cpu_nanos "$xvfb") - x_before))
   kill -TERM "$pid"
   wait "$pid" || true
 }
@@ -87,8 +86,8 @@ for case in 1920x1080:2 3840x2160:3; do
   start_xvfb "$size" "$scratch"
   run_show --pace 100000
   printf 'paced 100000 at %s: show %.1f%% + X server %.1f%% = %.1f%% of a core (target <= %s%%), %s frames a second\n' \
-    "$size" "$(percent "$show_ticks")" "$(percent "$x_ticks")" \
-    "$(percent $((show_ticks + x_ticks)))" "$target" "$(frames_per_second)"
+    "$size" "$(percent "$show_ns")" "$(percent "$x_ns")" \
+    "$(percent $((show_ns + x_ns)))" "$target" "$(frames_per_second)"
   stop_xvfb
 done
 

@@ -5,7 +5,8 @@
 #                                         with $xvfb_cpu set, the server runs
 #                                         on that processor alone
 #   stop_xvfb
-#   ticks PID                             user + system clock ticks so far
+#   cpu_nanos PID                         processor time so far, in
+#                                         nanoseconds, of its threads
 
 start_xvfb() {
   rm -f "$2/display"
@@ -30,4 +31,14 @@ stop_xvfb() {
   xvfb=
 }
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The scheduler's own count, to the nanosecond: /proc/PID/stat counts in
+# clock ticks, a hundredth of a second, and a paced show's 2 % over six
+# seconds is only a dozen of them. A thread that has ended is no longer
+# counted.
+cpu_nanos() {
+  local task nanos total=0
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r nanos _ <"$task" 2>/dev/null && total=$((total + nanos))
+  done
+  echo "$total"
+}
