@@ -3,7 +3,7 @@
 # beside its target, on private Xvfb servers:
 # - paced at 100000 points a second, the show's and the X server's processor
 #   time together at 1920x1080 (target 2 % of a core) and 3840x2160 (3 %),
-#   frames at the display's rate;
+#   frames at the display's rate, and beside it the lightest peer's;
 # - unpaced, screen-filling flows (LORENZ2, ROSSLER) at 3840x2160: the points
 #   a second drawn against attractor-still drawing the same logged scene
 #   headless (processor time; target 0.9), and the frames a second (target
@@ -78,6 +78,38 @@ frames_per_second() {
     awk '{ printf "%.0f", $1 / $2 }'
 }
 
+# The yardstick beside the paced show: the lightest of xscreensaver's own
+# hacks that draw all the time (PEERS), each on the same server, processors
+# and span as the show, where xscreensaver's hacks are installed. The
+# machine's load moves them as much as the show.
+peer_dir=/usr/libexec/xscreensaver
+read -r -a peers <<<"${PEERS:-penrose abstractile popsquares swirl}"
+run_peers() {
+  local peer pid x_before peer_before peer_ns lightest='' lightest_ns=0
+  for peer in "${peers[@]}"; do
+    [ -x "$peer_dir/$peer" ] || continue
+    DISPLAY=$display "${run_on[@]}" "$peer_dir/$peer" -root >/dev/null 2>&1 &
+    pid=$!
+    sleep 1
+    x_before=$(cpu_nanos "$xvfb")
+    peer_before=$(cpu_nanos "$pid")
+    sleep "$seconds"
+    peer_ns=$(($(cpu_nanos "$pid") - peer_before + $(cpu_nanos "$xvfb") - x_before))
+    kill -TERM "$pid"
+    wait "$pid" || true
+    if [ -z "$lightest" ] || [ "$peer_ns" -lt "$lightest_ns" ]; then
+      lightest=$peer
+      lightest_ns=$peer_ns
+    fi
+  done
+  if [ -n "$lightest" ]; then
+    printf '  the lightest peer at %s: %s, itself + X server %.1f%% of a core\n' "$1" "$lightest" \
+      "$(percent "$lightest_ns")"
+  else
+    printf '  no peer measured: none of %s in %s\n' "${peers[*]}" "$peer_dir"
+  fi
+}
+
 seed=4
 on_both
 for case in 1920x1080:2 3840x2160:3; do
@@ -88,6 +120,7 @@ for case in 1920x1080:2 3840x2160:3; do
   printf 'paced 100000 at %s: show %.1f%% + X server %.1f%% = %.1f%% of a core (target <= %s%%), %s frames a second\n' \
     "$size" "$(percent "$show_ns")" "$(percent "$x_ns")" \
     "$(percent $((show_ns + x_ns)))" "$target" "$(frames_per_second)"
+  run_peers "$size"
   stop_xvfb
 done
 
