@@ -130,6 +130,11 @@ median_and_range() {
     awk '{ v[NR] = $1 } END { printf "%s (%s-%s in %d rounds)", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 
+# The show's picture is in huge pages only where the kernel gives shared
+# memory huge pages (the bracketed choice).
+shmem_huge=/sys/kernel/mm/transparent_hugepage/shmem_enabled
+printf 'huge pages for shared memory: %s\n' "$(cat "$shmem_huge" 2>/dev/null || echo 'not offered')"
+
 on_one_each
 for size in 3840x2160 7680x4320; do
   start_xvfb "$size" "$scratch"
