@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace attractors {
 
 // The logical unit of the drawing surface: square, and the surface is always
@@ -32,11 +36,25 @@ class SurfaceUnits {
   // For a quotient that is not negative, truncation is floor.
   bool ToPixel(float x, float y, int& column, int& row) const {
     if (!std::isgreaterequal(x, 0.0f) || !std::isgreaterequal(y, 0.0f)) return false;
+#if defined(__SSE2__)
+    // Both quotients from one packed division, each the same as its own
+    // division would give: the short maps' points wait on the divider, and
+    // two divisions a point cost E1 a fifth of its time. Past the tests above
+    // neither is a NaN, so the comparisons raise nothing.
+    const __m128d quotients = _mm_div_pd(_mm_set_pd(y, x), _mm_set1_pd(units_per_pixel_));
+    constexpr int kBothOnTheSurface = 0b11;
+    if (_mm_movemask_pd(_mm_cmplt_pd(quotients, _mm_set_pd(rows_, columns_))) != kBothOnTheSurface)
+      return false;
+    const __m128i truncated = _mm_cvttpd_epi32(quotients);
+    column = _mm_cvtsi128_si32(truncated);
+    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(truncated, 1));
+#else
     const double cx = x / units_per_pixel_;
     const double cy = y / units_per_pixel_;
     if (!(cx < columns_) || !(cy < rows_)) return false;
     column = static_cast<int>(cx);
     row = static_cast<int>(cy);
+#endif
     return true;
   }
 

@@ -223,8 +223,12 @@ TEST(SurfaceUnitsTest, ToPixelRejectsPositionsOffTheSurfaceOrNotFinite) {
   const float inf = std::numeric_limits<float>::infinity();
   const float bad[][2] = {{-0.1f, 5}, {5, -0.1f}, {15360.0f, 5},      {5, 11520.0f},
                           {inf, 5},   {5, -inf},  {std::nanf(""), 5}, {3e38f, 3e38f}};
+  std::feclearexcept(FE_ALL_EXCEPT);
   for (const auto& p : bad)
     EXPECT_FALSE(units.ToPixel(p[0], p[1], column, row)) << p[0] << "," << p[1];
+  // Turning a position into a pixel is no statement of its own: it raises no
+  // fault for a position it turns down.
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 // Foreign code in the middle of a statement (an event pump, a trace line)
