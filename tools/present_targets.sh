@@ -95,7 +95,12 @@ run_peers() {
     peer_before=$(cpu_nanos "$pid")
     sleep "$seconds"
     peer_ns=$(($(cpu_nanos "$pid") - peer_before + $(cpu_nanos "$xvfb") - x_before))
-    kill -TERM "$pid"
+    # A hack that has ended on its own drew nothing to measure.
+    if ! kill -TERM "$pid" 2>/dev/null; then
+      printf '  %s ended by itself: not measured\n' "$peer"
+      wait "$pid" || true
+      continue
+    fi
     wait "$pid" || true
     if [ -z "$lightest" ] || [ "$peer_ns" -lt "$lightest_ns" ]; then
       lightest=$peer

@@ -38,7 +38,7 @@ stop_xvfb() {
 cpu_nanos() {
   local task nanos total=0
   for task in /proc/"$1"/task/*/schedstat; do
-    read -r nanos _ <"$task" 2>/dev/null && total=$((total + nanos))
+    read -r nanos _ 2>/dev/null <"$task" && total=$((total + nanos))
   done
   echo "$total"
 }
