@@ -38,9 +38,9 @@ class SurfaceUnits {
     if (!std::isgreaterequal(x, 0.0f) || !std::isgreaterequal(y, 0.0f)) return false;
 #if defined(__SSE2__)
     // Both quotients from one packed division, each the same as its own
-    // division would give: the short maps' points wait on the divider, and
-    // two divisions a point cost E1 a fifth of its time. Past the tests above
-    // neither is a NaN, so the comparisons raise nothing.
+    // division would give: the shortest maps' points wait on the divider.
+    // Past the tests above neither is a NaN, so the comparisons raise
+    // nothing.
     const __m128d quotients = _mm_div_pd(_mm_set_pd(y, x), _mm_set1_pd(units_per_pixel_));
     constexpr int kBothOnTheSurface = 0b11;
     if (_mm_movemask_pd(_mm_cmplt_pd(quotients, _mm_set_pd(rows_, columns_))) != kBothOnTheSurface)

@@ -28,10 +28,6 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // gives them.
 constexpr size_t kHugePicture = 2 * kHugePage;
 
-size_t RoundUpToHugePages(size_t bytes) {
-  return bytes < kHugePicture ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
 }  // namespace
 
 struct X11ShmImage::Connection {
@@ -137,8 +133,9 @@ bool X11ShmImage::Resize(int width, int height) {
   // ROSSLER alone draws up to a fifth more points a second in huge pages).
   // The kernel gives shared memory huge pages only where it is set to
   // (/sys/kernel/mm/transparent_hugepage/shmem_enabled "advise" and up).
-  const size_t bytes =
-      RoundUpToHugePages(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height));
+  const size_t picture = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+  const bool huge = picture >= kHugePicture;
+  const size_t bytes = huge ? (picture + kHugePage - 1) / kHugePage * kHugePage : picture;
   x_->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (x_->segment.shmid < 0) {
     XDestroyImage(image);
@@ -150,7 +147,7 @@ bool X11ShmImage::Resize(int width, int height) {
     XDestroyImage(image);
     return false;
   }
-  if (bytes >= kHugePicture) madvise(memory, bytes, MADV_HUGEPAGE);
+  if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
   x_->segment.shmaddr = image->data = static_cast<char*>(memory);
   x_->segment.readOnly = True;
   attach_refused = false;
