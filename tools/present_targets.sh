@@ -48,13 +48,22 @@ on_one_each() {
 
 percent() { echo "$1 * 100 / 1000000000 / $seconds" | bc -l; }
 
+# The processor time PID and the X server take over the next $seconds, in
+# nanoseconds: $pid_ns and $x_ns.
+measure_span() {
+  local x_before pid_before
+  x_before=$(cpu_nanos "$xvfb")
+  pid_before=$(cpu_nanos "$1")
+  sleep "$seconds"
+  pid_ns=$(($(cpu_nanos "$1") - pid_before))
+  x_ns=$(($(cpu_nanos "$xvfb") - x_before))
+}
+
 # The show on $display for $seconds with the arguments given; its statistics
 # in $scratch/stats, its scene log in $scratch/log, the show's and the X
 # server's processor time in nanoseconds in $show_ns and $x_ns.
 run_show() {
   rm -f "$scratch/log"
-  local x_before show_before
-  x_before=$(cpu_nanos "$xvfb")
   DISPLAY=$display SDL_VIDEODRIVER=x11 ATTRACTOR_SHOW_STATS=1 "${run_on[@]}" "$show" --seed "$seed" \
     --log "$scratch/log" "$@" 2>"$scratch/stats" &
   local pid=$!
@@ -63,11 +72,8 @@ run_show() {
     grep -q '^start ' "$scratch/log" 2>/dev/null && break
     sleep 0.05
   done
-  x_before=$(cpu_nanos "$xvfb")
-  show_before=$(cpu_nanos "$pid")
-  sleep "$seconds"
-  show_ns=$(($(cpu_nanos "$pid") - show_before))
-  x_ns=$(($(cpu_nanos "$xvfb") - x_before))
+  measure_span "$pid"
+  show_ns=$pid_ns
   kill -TERM "$pid"
   wait "$pid" || true
 }
@@ -85,16 +91,14 @@ frames_per_second() {
 peer_dir=/usr/libexec/xscreensaver
 read -r -a peers <<<"${PEERS:-penrose abstractile popsquares swirl}"
 run_peers() {
-  local peer pid x_before peer_before peer_ns lightest='' lightest_ns=0
+  local peer pid peer_ns lightest='' lightest_ns=0
   for peer in "${peers[@]}"; do
     [ -x "$peer_dir/$peer" ] || continue
     DISPLAY=$display "${run_on[@]}" "$peer_dir/$peer" -root >/dev/null 2>&1 &
     pid=$!
     sleep 1
-    x_before=$(cpu_nanos "$xvfb")
-    peer_before=$(cpu_nanos "$pid")
-    sleep "$seconds"
-    peer_ns=$(($(cpu_nanos "$pid") - peer_before + $(cpu_nanos "$xvfb") - x_before))
+    measure_span "$pid"
+    peer_ns=$((pid_ns + x_ns))
     # A hack that has ended on its own drew nothing to measure.
     if ! kill -TERM "$pid" 2>/dev/null; then
       printf '  %s ended by itself: not measured\n' "$peer"
