@@ -10,6 +10,7 @@
 
 #include "attractors/palette.h"
 #include "attractors/random_generators.h"
+#include "attractors/canvas.h"
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
 #include "common/pump_countdown.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame.h"
 #include "scene_table.h"
+#include "show.h"
 
 namespace attractors {
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "attractors/canvas.h"
 #include "common/option_table.h"
 #include "common/scene_log.h"
 #include "common/text_fields.h"

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "fault_guard.h"
 
 #include <cfenv>
 
