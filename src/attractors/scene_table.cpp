@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/text_fields.h"
+#include "ascii_text.h"
 
 namespace attractors {
 
@@ -23,7 +23,7 @@ constexpr bool NoTwoNamesAlike() {
   for (const Family* family : kFamilies) names[n++] = family->name;
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
-      if (common::SameIgnoringAsciiCase(names[i], names[j])) return false;
+      if (SameIgnoringAsciiCase(names[i], names[j])) return false;
     }
   }
   return true;
@@ -74,14 +74,14 @@ const SceneFacts* FindSceneFacts(int number) {
 
 const SceneFacts* FindSceneFacts(std::string_view name) {
   for (const SceneFacts& scene : kSceneFacts) {
-    if (common::SameIgnoringAsciiCase(scene.name, name)) return &scene;
+    if (SameIgnoringAsciiCase(scene.name, name)) return &scene;
   }
   return nullptr;
 }
 
 const Family* FindFamily(std::string_view name) {
   for (const Family* family : kFamilies) {
-    if (common::SameIgnoringAsciiCase(family->name, name)) return family;
+    if (SameIgnoringAsciiCase(family->name, name)) return family;
   }
   return nullptr;
 }
@@ -104,9 +104,9 @@ std::string MemberNames(const Family& family, std::string_view separator) {
 }
 
 SceneArgument ReadSceneArgument(std::string_view text) {
-  if (common::AllDigits(text)) {
+  if (AllDigits(text)) {
     int number = 0;
-    if (!common::ParseNumber(text, number)) return {};
+    if (!ParseNumber(text, number)) return {};
     return {FindSceneFacts(number), nullptr};
   }
   if (const SceneFacts* scene = FindSceneFacts(text)) return {scene, nullptr};
