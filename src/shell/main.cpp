@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -66,9 +67,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;
   }
-  const std::unique_ptr<shell::WindowBackend> backend = shell::CreateWindowBackend(target, error);
+  std::string_view backend_name;
+  const std::unique_ptr<shell::WindowBackend> backend =
+      shell::CreateWindowBackend(target, error, backend_name);
   if (!backend) CannotShow(error);
   shell::ShowPlatform platform(*backend, target, settings);
+  platform.NameBackend(backend_name);
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);

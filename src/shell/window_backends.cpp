@@ -1,7 +1,5 @@
 #include "window_backends.h"
 
-#include <iterator>
-
 #include "shell/sdl/sdl_backend.h"
 #include "shell/wayland/layer_backend.h"
 
@@ -22,13 +20,9 @@ constexpr WindowBackendEntry kWindowBackends[] = {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> CreateWindowBackend(const ShowTarget& target, std::string& error) {
-  error = "attractor-show: no window backend can show this here";
-  for (const WindowBackendEntry& entry : kWindowBackends) {
-    if (!entry.available(target)) continue;
-    if (std::unique_ptr<WindowBackend> backend = entry.create(target, error)) return backend;
-  }
-  return nullptr;
+std::unique_ptr<WindowBackend> CreateWindowBackend(const ShowTarget& target, std::string& error,
+                                                   std::string_view& name) {
+  return CreateFirstWindowBackend(kWindowBackends, target, error, name);
 }
 
 }  // namespace shell

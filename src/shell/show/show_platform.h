@@ -43,6 +43,8 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
 
   // Where a line goes as each scene starts and ends; none unless given.
   void LogScenesTo(SceneLog& log) { log_ = &log; }
+  // The window backend's name in the backends' table, for the statistics.
+  void NameBackend(std::string_view name) { stats_.SetBackendName(name); }
 
   // Timer1 starts counting: a tick every period (10 s unless set) from now,
   // never restarted.

@@ -18,6 +18,7 @@ class ShowStats {
   void Start(int64_t now);
   // How frames reach the window, named in the summary.
   void SetPresentPath(const char* name) { present_path_ = name; }
+  void SetBackendName(std::string_view name) { backend_name_ = name; }
   void CountPumps(int64_t pumps) { pumps_ += pumps; }
   int64_t Pumps() const { return pumps_; }
   // `pumps` is every pump of the show so far.
@@ -55,6 +56,7 @@ class ShowStats {
 
   const bool asked_ = std::getenv("ATTRACTOR_SHOW_STATS") != nullptr;
   const char* present_path_ = "?";
+  std::string_view backend_name_ = "?";
   Scene scene_;
   int64_t first_scene_ = -1;  // after the program started
   int64_t started_ = 0;

@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "attractors/canvas.h"
 #include "show_events.h"
+#include "show_target.h"
 
 namespace shell {
 
@@ -78,5 +82,23 @@ class WindowBackend {
   // system go; another program's window is left exactly as it is.
   virtual void Withdraw() = 0;
 };
+
+// One way of making the target's windows, a row of a table of backends
+// tried in order. `available` says, before anything is started, whether it
+// can show the target here at all; `create` starts its window system and
+// makes the windows, or says in `error` (the one line the user sees) why it
+// cannot.
+struct WindowBackendEntry {
+  std::string_view name;  // in the statistics: "the sdl window backend"
+  bool (*available)(const ShowTarget& target);
+  std::unique_ptr<WindowBackend> (*create)(const ShowTarget& target, std::string& error);
+};
+
+// The first backend of `table` that is available and starts, its row's name
+// in `name`; null, with the last one's `error` (or one line saying that none
+// can show the target, when none was available), when none does.
+std::unique_ptr<WindowBackend> CreateFirstWindowBackend(std::span<const WindowBackendEntry> table,
+                                                        const ShowTarget& target,
+                                                        std::string& error, std::string_view& name);
 
 }  // namespace shell
