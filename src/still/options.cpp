@@ -207,7 +207,8 @@ std::string ParseReplay(std::string_view value, Given& g) {
   const std::string number = std::to_string(line.scene);
   if (scene == nullptr) return "has scene=" + number + ", and scenes go from " + SceneNumbers();
   if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
-    return "has name=" + line.name + ", but scene " + number + " is " + std::string(scene->name);
+    return "has " + Quoted("name=" + line.name) + ", but scene " + number + " is " +
+           std::string(scene->name);
   }
   if (line.dot > attractors::PictureCanvas::kLargestDot) {
     return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
