@@ -90,9 +90,11 @@ TEST(PictureNote, ReplayingAPictureGivesItsPixelsAtItsSizeAndTheOrbitAtAnother) 
 TEST(PictureNote, ThePngSaysWhichProgramDrewItAndTheCommandThatDrawsItAgain) {
   ScratchDir dir;
   Draw(dir, kDrawings[1], "a.png");
-  std::vector<still::PngText> texts;
+  still::PngTexts read;
   std::string error;
-  ASSERT_TRUE(still::ReadPngTexts((dir.path() / "a.png").string(), texts, error)) << error;
+  ASSERT_TRUE(still::ReadPngTexts((dir.path() / "a.png").string(), read, error)) << error;
+  EXPECT_TRUE(read.unread.empty());
+  const std::vector<still::PngText>& texts = read.texts;
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].keyword, "Software");
   EXPECT_EQ(texts[0].text.rfind("attractor-still ", 0), 0u) << texts[0].text;
