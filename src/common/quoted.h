@@ -49,18 +49,23 @@ inline bool IsControl(std::string_view s, size_t i, size_t length) {
   return length == 2 && lead == 0xC2 && static_cast<uint8_t>(s[i + 1]) < 0xA0;
 }
 
+// True when `s` is UTF-8 that holds no control (nor, with `no_quote`, a
+// single quote).
+inline bool Plain(std::string_view s, bool no_quote) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t length = Utf8Length(s, i);
+    if (length == 0 || IsControl(s, i, length) || (no_quote && s[i] == '\'')) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace quoted_detail
 
 inline std::string Quoted(std::string_view s) {
   using quoted_detail::IsControl;
   using quoted_detail::Utf8Length;
-  bool plain = true;
-  for (size_t i = 0; i < s.size() && plain;) {
-    const size_t length = Utf8Length(s, i);
-    plain = length != 0 && !IsControl(s, i, length) && s[i] != '\'';
-    i += length;
-  }
-  if (plain) {
+  if (quoted_detail::Plain(s, true)) {
     std::string quoted(1, '\'');
     quoted.append(s);
     quoted.push_back('\'');
@@ -97,6 +102,13 @@ inline std::string Quoted(std::string_view s) {
   }
   quoted.push_back('\'');
   return quoted;
+}
+
+// Text from elsewhere that a message repeats (a library's error, which may
+// hold the input it was given): as it is when a terminal would take it as
+// plain text, else quoted as above.
+inline std::string Printable(std::string_view s) {
+  return quoted_detail::Plain(s, false) ? std::string(s) : Quoted(s);
 }
 
 }  // namespace common

@@ -109,36 +109,50 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1);
     bool good = false;
+    // What a good value of the field is, for the message when it is not one.
+    const char* wanted = nullptr;
     if (equals == std::string_view::npos) {
       good = false;
     } else if (key == "scene") {
       good = ParseNumber(value, line.scene) && line.scene >= 1;
       seen_scene = good;
+      wanted = "a scene number, a whole number from 1";
     } else if (key == "name") {
       line.name = value;
       good = !value.empty();
+      wanted = "a procedure's name";
     } else if (key == "size") {
       const size_t x = value.find('x');
       good = x != std::string_view::npos && ParseNumber(value.substr(0, x), line.width) &&
              ParseNumber(value.substr(x + 1), line.height) && line.width > 0 && line.height > 0;
+      wanted = "WxH in pixels, each side a whole number from 1";
     } else if (key == "dot") {
       good = ParseNumber(value, line.dot) && line.dot >= 1;
+      wanted = "a whole number from 1";
     } else if (key == "generator") {
       good = ParseGeneratorText(value, line.generator);
       seen_generator = good;
+      wanted = "four 64-bit hex words, comma-separated";
     } else if (key == "points") {
       good = ParseNumber(value, line.points) && line.points >= 1;
       seen_points = good;
+      wanted = "a whole number from 1";
     } else if (key == "skipped") {
       // The one reason a scene ends early.
       good = value == "dark";
       line.skipped_dark = good;
+      wanted = "dark";
     } else if (key == "monitor") {
       int monitor = 0;
       good = ParseNumber(value, monitor) && monitor >= 0;
       if (good) line.monitor = monitor;
+      wanted = "a whole number from 0";
     } else {
       good = false;
+    }
+    if (!good && wanted != nullptr) {
+      error = Quoted(word) + " has a wrong value: " + std::string(key) + " is " + wanted;
+      return std::nullopt;
     }
     if (!good) {
       error = Quoted(word) + " is not a field of a scene log line";

@@ -72,14 +72,54 @@ std::vector<PngText> NoteChunks(const Options& o) {
   return {{"Software", software}, {kNoteKeyword, DrawingNote(o)}};
 }
 
-bool NoteArguments(const std::vector<PngText>& texts, std::vector<std::string>& args,
-                   std::string& error) {
+std::string NoteLengthProblem(const Options& o) {
+  const size_t length = std::string_view(kNoteKeyword).size() + 1 + DrawingNote(o).size();
+  if (length <= kLongestPngText) return "";
+  return "the picture's note (the command that draws it again) would take " +
+         std::to_string(length) + " bytes, and a note is read back up to " +
+         std::to_string(kLongestPngText) + ": give fewer --draws";
+}
+
+namespace {
+
+// Why the texts hold no note of ours.
+std::string WhyNoNote(const PngTexts& texts, const std::string& prefix) {
+  const auto unread_note =
+      std::find_if(texts.unread.begin(), texts.unread.end(), [](const UnreadPngText& u) {
+        return u.keyword == kNoteKeyword || u.why == UnreadPngText::Why::kDamaged;
+      });
+  if (unread_note != texts.unread.end()) {
+    switch (unread_note->why) {
+      case UnreadPngText::Why::kDamaged:
+        return "has a damaged text chunk (its checksum is wrong) and no note of how "
+               "attractor-still drew it that can be read";
+      case UnreadPngText::Why::kCompressed:
+        return "has a compressed \"Comment\" chunk (zTXt or iTXt), and attractor-still writes "
+               "its note as plain text (tEXt): not a note of attractor-still's";
+      case UnreadPngText::Why::kTooLong:
+        return "has a \"Comment\" text chunk longer than any note attractor-still writes (" +
+               std::to_string(kLongestPngText) + " bytes)";
+    }
+  }
+  const bool commented = std::any_of(texts.texts.begin(), texts.texts.end(),
+                                     [](const PngText& t) { return t.keyword == kNoteKeyword; });
+  if (commented) {
+    return "has a \"Comment\" text chunk that is not a note of attractor-still's (it does not "
+           "begin with " +
+           common::Quoted(prefix) + ")";
+  }
+  return "holds no note of how attractor-still drew it (a \"Comment\" text chunk)";
+}
+
+}  // namespace
+
+bool NoteArguments(const PngTexts& texts, std::vector<std::string>& args, std::string& error) {
   const std::string prefix = std::string(kCommand) + " ";
-  const auto note = std::find_if(texts.begin(), texts.end(), [&](const PngText& t) {
+  const auto note = std::find_if(texts.texts.begin(), texts.texts.end(), [&](const PngText& t) {
     return t.keyword == kNoteKeyword && t.text.starts_with(prefix);
   });
-  if (note == texts.end()) {
-    error = "holds no note of how attractor-still drew it (a \"Comment\" text chunk)";
+  if (note == texts.texts.end()) {
+    error = WhyNoNote(texts, prefix);
     return false;
   }
   args.clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "options.h"
+#include "png_text_reader.h"
 #include "png_writer.h"
 
 namespace still {
@@ -27,10 +28,14 @@ std::string DrawingNote(const Options& options);
 // The chunks of a picture drawn with `options`.
 std::vector<PngText> NoteChunks(const Options& options);
 
+// "" when the note of a picture drawn with `options` can be read back, else
+// why it cannot: a note longer than a text chunk that is read (many draws).
+std::string NoteLengthProblem(const Options& options);
+
 // The options of the note among `texts`, as arguments for ParseOptions. False
-// with the reason in `error` when there is none, or it holds anything but the
-// options a picture is drawn with.
-bool NoteArguments(const std::vector<PngText>& texts, std::vector<std::string>& args,
-                   std::string& error);
+// with the reason in `error` when there is none (saying so when the note is
+// damaged or is not one of ours), or it holds anything but the options a
+// picture is drawn with.
+bool NoteArguments(const PngTexts& texts, std::vector<std::string>& args, std::string& error);
 
 }  // namespace still

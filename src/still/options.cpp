@@ -1,10 +1,10 @@
 #include "options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -14,6 +14,7 @@
 #include "common/text_fields.h"
 #include "drawing_note.h"
 #include "png_text_reader.h"
+#include "replay_input.h"
 
 namespace still {
 
@@ -171,35 +172,43 @@ struct Given {
   int count = 0;  // options given
 };
 
-// --replay's value names a picture when it names a file or ends in ".png";
-// a scene log line begins with its event.
-bool IsPictureFile(std::string_view value) {
-  const std::string path(value);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) return true;
-  constexpr std::string_view kSuffix = ".png";
-  return value.size() > kSuffix.size() &&
-         std::equal(
-             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
-             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 // A picture attractor-still drew: the options its note holds.
-std::string ParseReplayPicture(const std::string& path, Given& g) {
-  std::vector<PngText> texts;
+std::string TakeNoteOf(const PngTexts& texts, const std::string& path, Given& g) {
   std::vector<std::string> args;
   std::string error;
-  if (!ReadPngTexts(path, texts, error)) return "cannot be read: " + error;
   if (!NoteArguments(texts, args, error)) return error;
   g.note_args = std::move(args);
   g.note_path = path;
   return "";
 }
 
-// A line of the show's scene log, checked against the scene table; or a
-// picture file.
+std::string ParseReplayLine(std::string_view value, Given& g);
+
+// A line of the show's scene log, or a picture file, or a stream holding
+// either.
 std::string ParseReplay(std::string_view value, Given& g) {
-  if (IsPictureFile(value)) return ParseReplayPicture(std::string(value), g);
+  const std::string path(value);
+  std::string error;
+  switch (ReplaySourceOf(value)) {
+    case ReplayFrom::kPictureFile: {
+      PngTexts texts;
+      if (!ReadPngTexts(path, texts, error)) return "cannot be read: " + error;
+      return TakeNoteOf(texts, path, g);
+    }
+    case ReplayFrom::kStream: {
+      StreamedReplay streamed;
+      if (!ReadReplayStream(path, STDIN_FILENO, streamed, error)) return error;
+      if (streamed.picture) return TakeNoteOf(streamed.texts, path, g);
+      return ParseReplayLine(streamed.line, g);
+    }
+    case ReplayFrom::kLine:
+      break;
+  }
+  return ParseReplayLine(value, g);
+}
+
+// A line of the show's scene log, checked against the scene table.
+std::string ParseReplayLine(std::string_view value, Given& g) {
   std::string error;
   g.replay = common::ParseSceneLogLine(value, error);
   if (!g.replay) return "is not a scene log line: " + error;
@@ -208,7 +217,8 @@ std::string ParseReplay(std::string_view value, Given& g) {
   const std::string number = std::to_string(line.scene);
   if (scene == nullptr) return "has scene=" + number + ", and scenes go from " + SceneNumbers();
   if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
-    return "has name=" + line.name + ", but scene " + number + " is " + std::string(scene->name);
+    return "has " + Quoted("name=" + line.name) + ", but scene " + number + " is " +
+           std::string(scene->name);
   }
   if (line.dot > attractors::PictureCanvas::kLargestDot) {
     return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
@@ -268,7 +278,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "text chunk (the command that drew it: scene, size, dot,\n"
      "points, draws and seed or generator, and the render's\n"
      "options): pixel for pixel at its size, or at the --size,\n"
-     "--dot and render options given; not with --points either",
+     "--dot and render options given; not with --points either.\n"
+     "--replay - reads standard input (a pipe or a file, never a\n"
+     "terminal), and a FIFO or a device is read the same way: a\n"
+     "PNG when it is one, else one line of the scene log. A FIFO\n"
+     "that nothing writes to is refused at once",
      [](std::string_view value, Given& g) {
        ++g.count;
        return ParseReplay(value, g);
@@ -473,6 +487,7 @@ std::string UsageText() {
          "  attractor-still --scene N|NAME --generator STATE [--points P] [...]\n"
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
          "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
+         "  attractor-still --replay - [...] < FILE.png   (or a scene log line)\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"

@@ -34,6 +34,18 @@ bool ReadLink(const std::string& link, size_t size_hint, std::string& target) {
   }
 }
 
+// The first folder on the way to `path` that does not exist, or "" when
+// they all do ("nodir/" names the folder "nodir").
+std::string MissingFolder(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 && errno == ENOENT) return folder;
+  }
+  return "";
+}
+
 std::string Because(int error_number) { return std::string(": ") + std::strerror(error_number); }
 
 }  // namespace
@@ -87,10 +99,21 @@ bool OutputFile::Refuse(const std::string& message) {
 }
 
 bool OutputFile::OpenInPlace(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking only while opening, so that a FIFO nobody reads is an
+  // error and not a run that waits for ever.
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int open_error = errno;
+    if (open_error == ENXIO) {
+      return Refuse("cannot write " + common::Quoted(path) + ": it is a FIFO that nothing reads");
+    }
     return Refuse("cannot open " + common::Quoted(path) + Because(open_error));
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int flag_error = errno;
+    close(fd);
+    return Refuse("cannot open " + common::Quoted(path) + Because(flag_error));
   }
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
@@ -122,6 +145,11 @@ bool OutputFile::Open() {
   const bool exists = stat(target_.c_str(), &st) == 0;
   const int stat_error = errno;
   if (!exists) {
+    if (stat_error == ENOENT) {
+      if (std::string missing = MissingFolder(target_); !missing.empty()) {
+        return Refuse(Writing() + ": there is no folder " + common::Quoted(missing));
+      }
+    }
     if (stat_error != ENOENT) return Refuse(Writing() + Because(stat_error));
     if (target_.ends_with('/')) return Refuse(Writing() + Because(EISDIR));
   } else if (S_ISDIR(st.st_mode)) {

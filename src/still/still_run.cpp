@@ -123,6 +123,10 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
 }
 
 int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
+  // A picture whose note could not be read back is not written at all.
+  if (std::string problem = NoteLengthProblem(o); !problem.empty()) {
+    return Failed(err, problem, kStatusBadInput);
+  }
   if (o.render == Render::kDensity) {
     if (std::string problem = DensityMemoryProblem(o); !problem.empty()) {
       return Failed(err, problem, kStatusIoFailure);

@@ -143,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"WaylandWithoutRuntimeDir",
                    {"SDL_VIDEODRIVER=wayland"},
                    {"XDG_RUNTIME_DIR"},
-                   "cannot open the Wayland display wayland-0 (XDG_RUNTIME_DIR is not set)"},
+                   "cannot open the Wayland display 'wayland-0' (XDG_RUNTIME_DIR is not set)"},
         DriverCase{"WaylandWithoutSocket",
                    {"SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=/nonexistent"},
                    {},
-                   "cannot open the Wayland display wayland-0 (no socket "
-                   "/nonexistent/wayland-0)"}),
+                   "cannot open the Wayland display 'wayland-0' (no socket "
+                   "'/nonexistent/wayland-0')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowEndingTest, FullScreenWindowIsTitled) {

@@ -156,6 +156,7 @@ TEST_F(SceneLogTest, AWriteThatFailsIsSaidOnceAndTheNextLineTriedAgain) {
   close(fds[0]);
   const std::string path = "/proc/self/fd/" + std::to_string(fds[1]);
   SceneLog log;
+  log.SetMonitor(2);
   std::string error;
   ASSERT_TRUE(log.Open(path, error)) << error;
   close(fds[1]);
@@ -165,9 +166,9 @@ TEST_F(SceneLogTest, AWriteThatFailsIsSaidOnceAndTheNextLineTriedAgain) {
   log.SceneStarting(17, "Hop4", kState, 640, 480, 1, 10);
   const std::string said = testing::internal::GetCapturedStderr();
   std::signal(SIGPIPE, previous);
-  EXPECT_EQ(said,
-            "attractor-show: writing the scene log '" + path +
-                "' failed (Broken pipe); the show goes on and tries again at the next line\n");
+  EXPECT_EQ(said, "attractor-show: writing the scene log '" + path +
+                      "' from monitor 2 failed (Broken pipe); the show goes on and tries again at "
+                      "the next line\n");
   EXPECT_TRUE(log.Logging());
 }
 
@@ -220,7 +221,8 @@ TEST_F(SceneLogTest, AFullDiskLeavesNoCutLineAndTheLogGoesOnWhenThereIsRoom) {
                       kStateText + " monitor=0\n"))
       << "the log did not go on when there was room";
   EXPECT_EQ(said, "attractor-show: writing the scene log " + cli::Quoted(path.string()) +
-                      " failed (No space left on device); the show goes on and tries again at "
+                      " from monitor 0 failed (No space left on device); the show goes on and "
+                      "tries again at "
                       "the next line\n");
 }
 

@@ -288,13 +288,14 @@ TEST(StillOptions, BadReplaysAndMixturesAreRefusedOnOneLine) {
       // Two lines pasted as one: the word that is wrong is quoted too.
       {{"--replay", "end scene=1" + g + " points=5\nend scene=2"},
        "--replay $'end scene=1 generator=1,2,3,4 points=5\\nend scene=2' is not a scene log "
-       "line: $'points=5\\nend' is not a field of a scene log line (see --help)"},
+       "line: $'points=5\\nend' has a wrong value: points is a whole number from 1 (see "
+       "--help)"},
       {{"--replay", "end scene=32" + g + " points=5"},
        "--replay 'end scene=32 generator=1,2,3,4 points=5' has scene=32, and scenes go from 1 "
        "to 31 (see --help)"},
       {{"--replay", "end scene=16 name=Hop2" + g + " points=5"},
-       "--replay 'end scene=16 name=Hop2 generator=1,2,3,4 points=5' has name=Hop2, but scene 16 "
-       "is Hop3 (see --help)"},
+       "--replay 'end scene=16 name=Hop2 generator=1,2,3,4 points=5' has 'name=Hop2', but scene "
+       "16 is Hop3 (see --help)"},
       {{"--replay", "end scene=16 dot=9" + g + " points=5"},
        "--replay 'end scene=16 dot=9 generator=1,2,3,4 points=5' has dot=9, and dots go from 1 "
        "to 8 (see --help)"},

@@ -3,9 +3,11 @@
 // another; a PNG that holds no such note is refused.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,26 @@ void WritePng(const std::string& path, const std::vector<still::PngText>& texts)
   std::fclose(f);
 }
 
+// The file at `path` with one more chunk before its end: `data` under `type`,
+// its checksum spoiled when `damaged`.
+void AddChunk(const std::string& path, const std::string& type, const std::string& data,
+              bool damaged) {
+  std::string png = ReadFile(path);
+  ASSERT_GT(png.size(), 12u);
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+  }
+  chunk += type + data;
+  uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                    static_cast<uInt>(chunk.size() - 4));
+  if (damaged) sum ^= 1;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    chunk.push_back(static_cast<char>((sum >> shift) & 0xFF));
+  png.insert(png.size() - 12, chunk);  // before IEND
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << png;
+}
+
 // Every way of choosing the draws, and a dot.
 const Args kDrawings[] = {
     {"--scene", "16", "--points", "20000", "--size", "160x120"},
@@ -90,9 +112,11 @@ TEST(PictureNote, ReplayingAPictureGivesItsPixelsAtItsSizeAndTheOrbitAtAnother) 
 TEST(PictureNote, ThePngSaysWhichProgramDrewItAndTheCommandThatDrawsItAgain) {
   ScratchDir dir;
   Draw(dir, kDrawings[1], "a.png");
-  std::vector<still::PngText> texts;
+  still::PngTexts read;
   std::string error;
-  ASSERT_TRUE(still::ReadPngTexts((dir.path() / "a.png").string(), texts, error)) << error;
+  ASSERT_TRUE(still::ReadPngTexts((dir.path() / "a.png").string(), read, error)) << error;
+  EXPECT_TRUE(read.unread.empty());
+  const std::vector<still::PngText>& texts = read.texts;
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].keyword, "Software");
   EXPECT_EQ(texts[0].text.rfind("attractor-still ", 0), 0u) << texts[0].text;
@@ -100,6 +124,71 @@ TEST(PictureNote, ThePngSaysWhichProgramDrewItAndTheCommandThatDrawsItAgain) {
   EXPECT_EQ(texts[1].text,
             "attractor-still --scene=Mira --size=160x120 --dot=1 --points=30000 "
             "--draws=0.125,0.3,1e-07,0.99999994 --seed=77");
+}
+
+// A picture with the note that a run of many draws writes (more than a
+// text chunk of 64 KiB) reads back as it was written.
+TEST(PictureNote, ANoteOfManyDrawsReadsBack) {
+  ScratchDir dir;
+  std::string draws = "0.5";
+  for (int i = 1; i < 25000; ++i) draws += i % 2 ? ",0.25" : ",0.5";
+  const Args args = {"--scene", "16", "--points", "20000", "--size", "64x48", "--draws", draws};
+  Draw(dir, args, "many.png");
+  still::PngTexts read;
+  std::string error;
+  ASSERT_TRUE(still::ReadPngTexts((dir.path() / "many.png").string(), read, error)) << error;
+  ASSERT_EQ(read.texts.size(), 2u);
+  EXPECT_GT(read.texts[1].text.size(), 65536u);
+  const Outcome again = RunStill(dir, {"--replay", "many.png", "--output", "again.png"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFile(dir.path() / "again.png"), ReadFile(dir.path() / "many.png"));
+}
+
+TEST(PictureNote, ANoteThatCouldNotBeReadBackIsNeverWritten) {
+  still::Options o;
+  o.scene = attractors::FindScene(16);
+  o.draws.assign(80000, 0.5f);
+  EXPECT_EQ(still::NoteLengthProblem(o), "");
+  o.draws.assign(400000, 0.123456789f);
+  const std::string problem = still::NoteLengthProblem(o);
+  EXPECT_NE(problem.find("give fewer --draws"), std::string::npos) << problem;
+  EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+}
+
+// Why a picture holds no note that can be read: said as it is.
+TEST(PictureNote, ADamagedOrForeignNoteIsSaidToBeSo) {
+  struct Case {
+    const char* name;
+    std::string type;
+    std::string data;
+    bool damaged;
+    std::string said;
+  };
+  const std::string ours = "Comment" + std::string(1, '\0') +
+                           "attractor-still --scene=16 --size=8x4 --dot=1 --points=5 --seed=1";
+  const Case cases[] = {
+      {"damaged", "tEXt", ours, true, "has a damaged text chunk (its checksum is wrong)"},
+      {"compressed", "zTXt", "Comment" + std::string(2, '\0') + "x", false,
+       "has a compressed \"Comment\" chunk (zTXt or iTXt)"},
+      {"international", "iTXt", "Comment" + std::string(5, '\0') + "x", false,
+       "has a compressed \"Comment\" chunk (zTXt or iTXt)"},
+      {"another program's", "tEXt", "Comment" + std::string(1, '\0') + "Created with GIMP", false,
+       "has a \"Comment\" text chunk that is not a note of attractor-still's"},
+      {"too long", "tEXt", "Comment" + std::string(1, '\0') + std::string(1 << 20, 'x'), false,
+       "has a \"Comment\" text chunk longer than any note attractor-still writes"},
+      {"none", "tEXt", "Title" + std::string(1, '\0') + "x", false, "holds no note"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = (dir.path() / "p.png").string();
+    WritePng(path, {});
+    AddChunk(path, c.type, c.data, c.damaged);
+    const Outcome r = RunStill(dir, {"--replay", "p.png"});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.err.rfind("attractor-still: --replay 'p.png' " + c.said, 0), 0u)
+        << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 TEST(PictureNote, APngWithoutANoteOrWithAForeignOneGetsOneLineStatusTwo) {

@@ -42,6 +42,21 @@ TEST(Quoted, PlainTextIsSingleQuotedAndAnythingATerminalActsOnIsEscaped) {
   for (const Case& c : cases) EXPECT_EQ(Quoted(c.given), c.shown) << c.shown;
 }
 
+TEST(Quoted, ALibrarysTextStaysAsItIsUnlessATerminalWouldActOnIt) {
+  struct Case {
+    std::string given;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"x11 not available", "x11 not available"},
+      {"it's gone", "it's gone"},  // a quote alone changes nothing on a terminal
+      {"", ""},
+      {"ev\x1B[2Jdev not available", "$'ev\\E[2Jdev not available'"},
+      {"two\nlines", "$'two\\nlines'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(common::Printable(c.given), c.shown) << c.shown;
+}
+
 // What Bash makes of `printf %s <quoted>`.
 std::string ThroughBash(const std::string& quoted) {
   window_test::ChildProcess bash;

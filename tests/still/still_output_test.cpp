@@ -242,7 +242,7 @@ TEST(StillOutput, ASymbolicLinkIsFollowedAndTheFileItLeadsToIsReplaced) {
 }
 
 TEST(StillOutput, ADirectoryIsRefusedAndLeftAlone) {
-  const char* const outputs[] = {"folder", "folder/", "link", "link/", "not-there/"};
+  const char* const outputs[] = {"folder", "folder/", "link", "link/"};
   for (const char* output : outputs) {
     SCOPED_TRACE(output);
     ScratchDir dir;
@@ -256,6 +256,41 @@ TEST(StillOutput, ADirectoryIsRefusedAndLeftAlone) {
     EXPECT_EQ(LineCount(r.err), 1u) << r.err;
     EXPECT_EQ(Tree(dir.path()), before);
   }
+}
+
+// A folder on the way that is not there is named, not taken for a file
+// system's fault ("Is a directory", "No such file or directory").
+TEST(StillOutput, AMissingFolderIsNamedAsMissing) {
+  struct Case {
+    std::string output;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"not-there/", "cannot write 'not-there/': there is no folder 'not-there'"},
+      {"not-there/x.png", "cannot write 'not-there/x.png': there is no folder 'not-there'"},
+      {"folder/a/b/x.png", "cannot write 'folder/a/b/x.png': there is no folder 'folder/a'"},
+      {"folder/new\nline/x.png",
+       "cannot write $'folder/new\\nline/x.png': there is no folder $'folder/new\\nline'"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "folder");
+    const std::vector<std::string> before = Tree(dir.path());
+    const Outcome r = RunStill(dir, With(kSmallRun, {"--output", c.output}));
+    EXPECT_EQ(r.status, 1) << c.output;
+    EXPECT_EQ(r.err, "attractor-still: " + c.said + "\n");
+    EXPECT_EQ(Tree(dir.path()), before) << c.output;
+  }
+}
+
+// The run does not wait for a reader that is not there.
+TEST(StillOutput, AFifoThatNothingReadsIsOneLineAndStatusOne) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir.path() / "f.png").c_str(), 0600), 0) << std::strerror(errno);
+  const Outcome r = RunStill(dir, With(kSmallRun, {"--output", "f.png"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "attractor-still: cannot write 'f.png': it is a FIFO that nothing reads\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.png"});
 }
 
 TEST(StillOutput, ATargetNameOfTheLongestLegalLengthIsWritten) {
@@ -662,6 +697,15 @@ TEST(StillOutput, ArgumentsInMessagesCannotBreakTheLine) {
       {{"--scene", "Hop3\nfoo"}, "--scene $'Hop3\\nfoo' names no scene"},
       {{"--scene", "1", "--siz\re", "1x1"}, "unknown option $'--siz\\re'"},
       {With(kSmallRun, {"--output", "no\x1B[2Jfolder/x.png"}), "$'no\\E[2Jfolder/x.png'"},
+      // What a line of the scene log holds is quoted where a message repeats it.
+      {{"--replay", "end scene=16 name=Ho\np3 size=100x100 dot=1 generator=1,2,3,4 points=5"},
+       "has $'name=Ho\\np3', but scene 16 is Hop3"},
+      {{"--replay", "end scene=16 name=Ho\x1B[2Jp3 generator=1,2,3,4 points=5"},
+       "has $'name=Ho\\E[2Jp3', but scene 16 is Hop3"},
+      {{"--replay", "end scene=16 size=1\x1B[2Jx1 generator=1,2,3,4 points=5"},
+       "$'size=1\\E[2Jx1' has a wrong value: size is WxH"},
+      {{"--replay", "end scene=16 colo\x9Bur=1 generator=1,2,3,4 points=5"},
+       "$'colo\\x9bur=1' is not a field"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -85,6 +85,11 @@ pid_t Spawn(const ScratchDir& dir, const std::vector<std::string>& args,
   if (pid == 0) {
     SetUpChild(settings);
     if (chdir(dir.path().c_str()) != 0) _exit(127);
+    if (!settings.stdin_path.empty()) {
+      const int in = open(settings.stdin_path.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
+      close(in);
+    }
     Redirect(stdout_path, STDOUT_FILENO);
     Redirect(stderr_path, STDERR_FILENO);
     execv(argv[0], argv.data());

@@ -38,6 +38,7 @@ class ScratchDir {
 // with every signal unblocked and at its default action, but for `ignored`.
 struct ChildSettings {
   std::string stdout_path;                 // empty: captured (RunStill) or discarded
+  std::string stdin_path;                  // empty: the runner's own
   std::string program;                     // empty: the binary this build made
   rlim_t file_size_limit = RLIM_INFINITY;  // RLIMIT_FSIZE, as `ulimit -f`
   std::vector<int> ignored;                // signals ignored from the start, as nohup does

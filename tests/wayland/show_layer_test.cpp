@@ -292,7 +292,7 @@ TEST_F(LayerShowTest, AnOutputThatIsNotThereIsSaidOnOneLine) {
   ASSERT_TRUE(status.has_value()) << "a show for an output that is not there still runs after 3 s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
   EXPECT_EQ(show.Stderr(),
-            "attractor-show: no output named DP-9 (the compositor has HEADLESS-1, HEADLESS-2)\n");
+            "attractor-show: no output named 'DP-9' (the compositor has HEADLESS-1, HEADLESS-2)\n");
 }
 
 TEST_F(LayerShowTest, WaylandWindowStillTakesSdlsWindow) {

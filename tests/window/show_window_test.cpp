@@ -378,11 +378,11 @@ TEST_P(NoDisplayTest, SaysSoOnOneLineAndExitsOne) {
 
 const NoDisplayCase kNoDisplayCases[] = {
     {"NothingSet", {}, "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
-    {"DisplayThatIsNotThere", {"DISPLAY=:999"}, "attractor-show: cannot open the display :999\n"},
+    {"DisplayThatIsNotThere", {"DISPLAY=:999"}, "attractor-show: cannot open the display ':999'\n"},
     {"RuntimeDirWithoutCompositor",
      {"XDG_RUNTIME_DIR=/nonexistent", "WAYLAND_DISPLAY=wayland-9"},
-     "attractor-show: cannot open the Wayland display wayland-9 (no socket "
-     "/nonexistent/wayland-9)\n"},
+     "attractor-show: cannot open the Wayland display 'wayland-9' (no socket "
+     "'/nonexistent/wayland-9')\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest, ::testing::ValuesIn(kNoDisplayCases),

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/quoted.h"
 #include "shell/x11/x11_window.h"
 
 namespace shell {
@@ -36,7 +37,7 @@ std::string SdlErrorOr(const char* fallback) {
   for (char& c : text) {
     if (c == '\n') c = ' ';
   }
-  return text;
+  return common::Printable(text);
 }
 
 }  // namespace
@@ -124,8 +125,8 @@ bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& p
   }
   if (WindowSurfaceWorks(window)) return true;
   if (chosen != nullptr) {
-    error = "attractor-show: no window surface with SDL_FRAMEBUFFER_ACCELERATION=" +
-            std::string(chosen) + on + ": " + SdlErrorOr("SDL offers none");
+    error = "attractor-show: no window surface with SDL_FRAMEBUFFER_ACCELERATION " +
+            common::Quoted(chosen) + on + ": " + SdlErrorOr("SDL offers none");
     return false;
   }
   if (!renderer_allowed) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/quoted.h"
 #include "common/text_fields.h"
 #include "shell/x11/x11_errors.h"
 
@@ -48,7 +49,7 @@ bool WaylandCompositorThere(std::string& why_not) {
   const std::string path = WaylandSocketPath();
   struct stat status;
   if (!path.empty() && stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
-  why_not = path.empty() ? "XDG_RUNTIME_DIR is not set" : "no socket " + path;
+  why_not = path.empty() ? "XDG_RUNTIME_DIR is not set" : "no socket " + common::Quoted(path);
   return false;
 }
 
@@ -68,12 +69,13 @@ std::vector<std::string> Split(std::string_view list) {
 std::string NoDisplay(bool x11_tried, const std::string& wayland_failure) {
   std::vector<std::string> failed;
   if (const char* display = Variable("DISPLAY"); display != nullptr && x11_tried) {
-    failed.push_back("cannot open the display " + std::string(display));
+    failed.push_back("cannot open the display " + common::Quoted(display));
   }
   if (!wayland_failure.empty()) {
     const char* name = Variable("WAYLAND_DISPLAY");
     failed.push_back(std::string(failed.empty() ? "cannot open" : "nor") + " the Wayland display " +
-                     (name != nullptr ? name : "wayland-0") + " (" + wayland_failure + ")");
+                     common::Quoted(name != nullptr ? name : "wayland-0") + " (" + wayland_failure +
+                     ")");
   }
   if (failed.empty()) return "attractor-show: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
   std::string line = "attractor-show: " + failed[0];
@@ -101,7 +103,7 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
       error = std::string(
                   "attractor-show: a window of another program (--root, --window-id) needs the ") +
               needed + " video driver, and " +
-              (user_chose ? "SDL_VIDEODRIVER is '" + std::string(chosen) + "'" : "SDL has none");
+              (user_chose ? "SDL_VIDEODRIVER is " + common::Quoted(chosen) : "SDL has none");
       return false;
     }
     candidates = {needed};
@@ -114,8 +116,8 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
   bool x11_tried = false;
   for (const std::string& name : candidates) {
     if (!ShowsAnything(name)) {
-      error = "attractor-show: the video driver '" + name +
-              "' shows nothing on any screen; choose a display driver in SDL_VIDEODRIVER "
+      error = "attractor-show: the video driver " + common::Quoted(name) +
+              " shows nothing on any screen; choose a display driver in SDL_VIDEODRIVER "
               "(x11, wayland) or unset it";
       return false;
     }
@@ -130,7 +132,7 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
       if (Is(SDL_GetCurrentVideoDriver(), "x11")) InstallXErrorHandlers();
       return true;
     }
-    failure = SDL_GetError();
+    failure = common::Printable(SDL_GetError());
     if (wayland) wayland_failure = failure;
   }
   SDL_Quit();
@@ -140,10 +142,11 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
     // early clear of that window, so what failed is SDL's own connection.
     const char* display = Variable("DISPLAY");
     error = std::string("attractor-show: SDL's X11 video cannot use the display ") +
-            (display != nullptr ? display : "") + ": " +
+            common::Quoted(display != nullptr ? display : "") + ": " +
             (failure.empty() ? "it did not say why" : failure);
   } else if (named_driver && !Is(candidates[0], "x11") && !Is(candidates[0], "wayland")) {
-    error = "attractor-show: cannot start the video driver '" + candidates[0] + "': " + failure;
+    error = "attractor-show: cannot start the video driver " + common::Quoted(candidates[0]) +
+            ": " + failure;
   } else {
     error = NoDisplay(x11_tried, wayland_failure);
   }

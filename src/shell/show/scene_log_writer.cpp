@@ -126,8 +126,9 @@ void SceneLog::Write(const common::SceneLogLine& line) {
   // tried again, so the log goes on when space comes back.
   if (failing_) return;
   failing_ = true;
-  const std::string message = "attractor-show: writing the scene log " + name_ + " failed (" +
-                              std::strerror(cause) +
+  // Named by monitor: the copies on the other monitors write the same log.
+  const std::string message = "attractor-show: writing the scene log " + name_ + " from monitor " +
+                              std::to_string(monitor_) + " failed (" + std::strerror(cause) +
                               "); the show goes on and tries again at the next line\n";
   const ssize_t said = write(STDERR_FILENO, message.data(), message.size());
   (void)said;

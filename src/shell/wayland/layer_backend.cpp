@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/quoted.h"
 #include "shell/show/frm1.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/monotonic_clock.h"
@@ -283,7 +284,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
   std::string output = target.Output().empty() ? outputs.front().name : target.Output();
   if (std::none_of(outputs.begin(), outputs.end(),
                    [&](const wayland_layer::OutputInfo& o) { return o.name == output; })) {
-    error = "attractor-show: no output named " + output + " (the compositor has " +
+    error = "attractor-show: no output named " + common::Quoted(output) + " (the compositor has " +
             OutputNames(outputs) + ")";
     return nullptr;
   }
@@ -306,7 +307,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
     if (left <= 0 || !display->Wait(&span)) break;
   }
   if (!show->Configured()) {
-    error = "attractor-show: the compositor gave the show no room on " + output +
+    error = "attractor-show: the compositor gave the show no room on " + common::Quoted(output) +
             (display->Error().empty() ? "" : ": " + display->Error());
     return nullptr;
   }

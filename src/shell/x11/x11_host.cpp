@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/quoted.h"
 #include "x11_errors.h"
 #include "x11_xlib.h"
 
@@ -25,7 +26,7 @@ uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
   if (display == nullptr) {
     const std::string name = XDisplayName(nullptr);
     error = name.empty() ? "attractor-show: no X11 display (DISPLAY is not set)"
-                         : "attractor-show: cannot open the display " + name;
+                         : "attractor-show: cannot open the display " + common::Quoted(name);
     return 0;
   }
   const Window target = window != 0 ? window : DefaultRootWindow(display);
