@@ -35,6 +35,12 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
     args.emplace_back("--log");
     args.push_back(*settings.log);
   }
+  // The history's default place is the same for every copy (they share the
+  // environment); another place or none is passed on.
+  if (!settings.history.empty()) {
+    args.emplace_back("--history");
+    args.push_back(settings.history);
+  }
   return args;
 }
 
