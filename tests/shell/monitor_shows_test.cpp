@@ -23,7 +23,7 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
       {"defaults", {}, 1},
       {"every setting",
        {"--pace", "5000", "--seconds", "3", "--dot", "2", "--scenes", "hop3,Diamond,hop3", "--fps",
-        "--skip-dark", "--seed", "40", "--log", "/tmp/a b.log"},
+        "--name", "--skip-dark", "--seed", "40", "--log", "/tmp/a b.log"},
        2},
       {"the largest seed wraps", {"--seed", "18446744073709551615"}, 1},
       {"log to stderr", {"--log", "-", "--monitors", "all"}, 3},

@@ -358,8 +358,7 @@ TEST_F(SceneLogTest, TheHistoryGetsTheLogsLinesAndOneWordWhenItCannotBeWritten) 
     history_only.SceneEnded(640, 480, 1, n + 10);
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "attractor-show: cannot open the history " +
-                      cli::Quoted(unwritable.string()) +
+  EXPECT_EQ(said, "attractor-show: cannot open the history " + cli::Quoted(unwritable.string()) +
                       ": Not a directory; the show goes on without its history\n");
 }
 

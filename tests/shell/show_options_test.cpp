@@ -266,6 +266,7 @@ const SettingLine kSettingLines[] = {
     {{"-dot", "3"}, [](ShowSettings& s) { s.dot = 3; }},
     {{"--fps"}, [](ShowSettings& s) { s.fps = true; }},
     {{"-fps"}, [](ShowSettings& s) { s.fps = true; }},
+    {{"--name"}, [](ShowSettings& s) { s.name = true; }},
     {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
     {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
     {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},

@@ -26,6 +26,7 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
       "--dot",     std::to_string(settings.dot),
       "--scenes",  scenes};
   if (settings.fps) args.emplace_back("--fps");
+  if (settings.name) args.emplace_back("--name");
   if (settings.skip_dark) args.emplace_back("--skip-dark");
   if (settings.seed) {
     args.emplace_back("--seed");

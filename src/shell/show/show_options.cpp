@@ -180,6 +180,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.options.settings.fps = true;
        return std::string();
      }},
+    {"name", "", "the scene's name alone, top left",
+     [](std::string_view, Given& g) {
+       g.options.settings.name = true;
+       return std::string();
+     }},
     {"dot", "N", "each point an N x N block of pixels, 1 to 8 (default 1)",
      [](std::string_view value, Given& g) {
        constexpr int kLargest = attractors::WindowCanvas::kLargestDot;

@@ -41,6 +41,7 @@ struct ShowSettings {
   // the entries (a number listed twice is chosen twice as often).
   std::vector<int16_t> scenes = AllSceneNumbers();
   bool fps = false;                // the frame-rate overlay
+  bool name = false;               // the scene's name alone, top left
   int dot = 1;                     // each point a dot x dot block of pixels
   std::optional<uint64_t> seed;    // the generator's seed; otherwise the clock's
   std::optional<std::string> log;  // the scene log's path; "-" for stderr
