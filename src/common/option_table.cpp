@@ -57,9 +57,11 @@ class Reader {
     argv_.push_back(nullptr);
     for (const OptionName& o : options) names_.emplace_back(o.name);
     for (size_t i = 0; i < options.size(); ++i) {
-      longopts_.push_back({names_[i].c_str(),
-                           options[i].takes_value ? required_argument : no_argument, nullptr,
-                           kFirstOptionCode + static_cast<int>(i)});
+      const int has_arg = !options[i].takes_value     ? no_argument
+                          : options[i].value_optional ? optional_argument
+                                                      : required_argument;
+      longopts_.push_back(
+          {names_[i].c_str(), has_arg, nullptr, kFirstOptionCode + static_cast<int>(i)});
     }
     longopts_.push_back({nullptr, 0, nullptr, 0});
     optind = 0;  // glibc: start from scratch
@@ -84,8 +86,15 @@ class Reader {
     if (code == -1) return Stray(argc);
     const Element e = Split(at < argc ? argv_[at] : "");
     if (code >= kFirstOptionCode) {
-      return {Step::kOption, static_cast<size_t>(code - kFirstOptionCode),
-              optarg == nullptr ? std::string_view() : std::string_view(optarg), ""};
+      const size_t row = static_cast<size_t>(code - kFirstOptionCode);
+      if (optarg == nullptr && options_[row].value_optional && optind < argc &&
+          argv_[optind][0] != '-' && argv_[optind][0] != '\0') {
+        // getopt takes an optional value only after '='; the next argument
+        // is taken as well.
+        return {Step::kOption, row, std::string_view(argv_[optind++]), ""};
+      }
+      return {Step::kOption, row, optarg == nullptr ? std::string_view() : std::string_view(optarg),
+              ""};
     }
     const bool row_known = optopt >= kFirstOptionCode;
     const std::string named =

@@ -20,6 +20,9 @@ namespace cli {
 struct OptionName {
   std::string_view name;  // without dashes: "window-id"
   bool takes_value = false;
+  // The value may be left out ("--history" or "--history FILE"): the next
+  // argument is the value unless it begins with '-'. Only with takes_value.
+  bool value_optional = false;
 };
 
 // Reads `args` (the arguments after the program name) with getopt_long_only
@@ -55,7 +58,7 @@ struct Parsed {
 template <class Options>
 struct OptionRow {
   std::string_view name;        // without dashes
-  std::string_view value_name;  // "ID"; empty for a flag
+  std::string_view value_name;  // "ID"; empty for a flag; "[FILE]" when it may be left out
   std::string_view help;        // for --help; a '\n' goes on below, aligned
   // Reads the value (empty for a flag); "" or why the value is not good.
   std::string (*apply)(std::string_view value, Options& options);
@@ -66,7 +69,9 @@ std::string ReadOptions(const std::vector<std::string>& args,
                         std::span<const OptionRow<Options>> table, std::string_view winner,
                         Options& options) {
   std::vector<OptionName> names;
-  for (const OptionRow<Options>& row : table) names.push_back({row.name, !row.value_name.empty()});
+  for (const OptionRow<Options>& row : table) {
+    names.push_back({row.name, !row.value_name.empty(), row.value_name.starts_with('[')});
+  }
   return ReadCommandLine(args, names, winner, [&](size_t row, std::string_view value) {
     return table[row].apply(value, options);
   });

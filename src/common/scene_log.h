@@ -17,10 +17,13 @@
 // end line: the scene was still dark two seconds in and gave way early
 // (--skip-dark). The show writes monitor=N last: which monitor's show the
 // line is from (0 the primary's, 1 and on the copies' on the other monitors,
-// all adding to the one file); a line without it is the primary's.
+// all adding to the one file); a line without it is the primary's. Before it
+// comes time=, when the line was written, in UTC to the second
+// (time=2027-01-04T15:20:07Z); lines of older shows have none.
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +45,32 @@ struct SceneLogLine {
   std::array<uint64_t, 4> generator{};
   int64_t points = 0;         // only on the end line
   bool skipped_dark = false;  // only on the end line: ended early, dark
+  std::string time;           // "2027-01-04T15:20:07Z"; empty when the line has none
   std::optional<int> monitor;
 };
+
+// `seconds` since the epoch as time= writes it: UTC, ISO 8601, to the second.
+inline std::string UtcTimeText(std::time_t seconds) {
+  std::tm utc{};
+  char text[32] = "";
+  if (gmtime_r(&seconds, &utc) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0)
+    return "";
+  return text;
+}
+
+// The form UtcTimeText writes: YYYY-MM-DDTHH:MM:SSZ, each field in range.
+inline bool IsUtcTimeText(std::string_view text) {
+  constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != kForm.size()) return false;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+  }
+  const auto field = [&](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  return field(5) >= 1 && field(5) <= 12 && field(8) >= 1 && field(8) <= 31 && field(11) <= 23 &&
+         field(14) <= 59 && field(17) <= 60;
+}
 
 inline std::string GeneratorText(const std::array<uint64_t, 4>& state) {
   std::string text;
@@ -65,6 +92,7 @@ inline std::string FormatSceneLogLine(const SceneLogLine& line) {
           " dot=" + std::to_string(line.dot) + " generator=" + GeneratorText(line.generator);
   if (line.ended) text += " points=" + std::to_string(line.points);
   if (line.ended && line.skipped_dark) text += " skipped=dark";
+  if (!line.time.empty()) text += " time=" + line.time;
   if (line.monitor) text += " monitor=" + std::to_string(*line.monitor);
   return text;
 }
@@ -142,6 +170,10 @@ inline std::optional<SceneLogLine> ParseSceneLogLine(std::string_view text, std:
       good = value == "dark";
       line.skipped_dark = good;
       wanted = "dark";
+    } else if (key == "time") {
+      good = IsUtcTimeText(value);
+      if (good) line.time = value;
+      wanted = "the time in UTC, YYYY-MM-DDTHH:MM:SSZ";
     } else if (key == "monitor") {
       int monitor = 0;
       good = ParseNumber(value, monitor) && monitor >= 0;

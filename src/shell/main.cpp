@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/scene_history.h"
 #include "shell/show/frm1.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/scene_log_writer.h"
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
     return 1;
   }
+  if (settings.history != shell::kNoHistory) {
+    const std::string history =
+        settings.history.empty()
+            ? common::DefaultHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
+            : settings.history;
+    if (!history.empty()) log.KeepHistory(history);
+  }
   std::string_view backend_name;
   const std::unique_ptr<shell::WindowBackend> backend =
       shell::CreateWindowBackend(target, error, backend_name);
@@ -76,7 +84,7 @@ int main(int argc, char** argv) {
   shell::ShowFrm1 frm(platform.Canvas(), platform);
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
-  if (log.Logging()) platform.LogScenesTo(log);
+  if (log.Writing()) platform.LogScenesTo(log);
   if (target.FullScreen() && settings.every_monitor) platform.ShowOnOtherMonitors(CopyProgram());
   if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "attractors/canvas.h"
 #include "common/option_table.h"
+#include "common/scene_history.h"
 #include "common/scene_log.h"
 #include "common/text_fields.h"
 #include "drawing_note.h"
@@ -169,6 +171,9 @@ struct Given {
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
   bool render = false, gamma = false, supersample = false;
+  // --replay last-N: the Nth ended scene before the history's latest.
+  std::optional<int64_t> replay_back;
+  bool history = false;
   int count = 0;  // options given
 };
 
@@ -182,11 +187,48 @@ std::string TakeNoteOf(const PngTexts& texts, const std::string& path, Given& g)
   return "";
 }
 
-std::string ParseReplayLine(std::string_view value, Given& g);
+// A line of the show's scene log (or the history's), checked against the
+// scene table.
+std::string CheckReplayLine(const common::SceneLogLine& line) {
+  const attractors::Scene* scene = attractors::FindScene(line.scene);
+  const std::string number = std::to_string(line.scene);
+  if (scene == nullptr) return "has scene=" + number + ", and scenes go from " + SceneNumbers();
+  if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
+    return "has " + Quoted("name=" + line.name) + ", but scene " + number + " is " +
+           std::string(scene->name);
+  }
+  if (line.dot > attractors::PictureCanvas::kLargestDot) {
+    return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
+  }
+  if (line.generator == attractors::Xoshiro256::State{}) {
+    return "has generator=0,0,0,0, not a state of the show's generator";
+  }
+  return "";
+}
+
+// "last" or "last-N": how many ended scenes before the history's latest.
+std::optional<int64_t> HistoryBack(std::string_view value) {
+  if (value == "last") return 0;
+  int64_t back = 0;
+  if (value.starts_with("last-") && ParseWhole(value.substr(5), back)) return back;
+  return std::nullopt;
+}
+
+// A line of the show's scene log, checked against the scene table.
+std::string ParseReplayLine(std::string_view value, Given& g) {
+  std::string error;
+  g.replay = common::ParseSceneLogLine(value, error);
+  if (!g.replay) return "is not a scene log line: " + error;
+  return CheckReplayLine(*g.replay);
+}
 
 // A line of the show's scene log, or a picture file, or a stream holding
-// either.
+// either; or the history's latest scenes.
 std::string ParseReplay(std::string_view value, Given& g) {
+  if (const std::optional<int64_t> back = HistoryBack(value)) {
+    g.replay_back = back;
+    return "";
+  }
   const std::string path(value);
   std::string error;
   switch (ReplaySourceOf(value)) {
@@ -205,28 +247,6 @@ std::string ParseReplay(std::string_view value, Given& g) {
       break;
   }
   return ParseReplayLine(value, g);
-}
-
-// A line of the show's scene log, checked against the scene table.
-std::string ParseReplayLine(std::string_view value, Given& g) {
-  std::string error;
-  g.replay = common::ParseSceneLogLine(value, error);
-  if (!g.replay) return "is not a scene log line: " + error;
-  const common::SceneLogLine& line = *g.replay;
-  const attractors::Scene* scene = attractors::FindScene(line.scene);
-  const std::string number = std::to_string(line.scene);
-  if (scene == nullptr) return "has scene=" + number + ", and scenes go from " + SceneNumbers();
-  if (!line.name.empty() && attractors::FindScene(line.name) != scene) {
-    return "has " + Quoted("name=" + line.name) + ", but scene " + number + " is " +
-           std::string(scene->name);
-  }
-  if (line.dot > attractors::PictureCanvas::kLargestDot) {
-    return "has dot=" + std::to_string(line.dot) + ", and dots go from 1 to 8";
-  }
-  if (line.generator == attractors::Xoshiro256::State{}) {
-    return "has generator=0,0,0,0, not a state of the show's generator";
-  }
-  return "";
 }
 
 std::string Nothing(std::string_view, Options&) { return ""; }
@@ -282,10 +302,26 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "--replay - reads standard input (a pipe or a file, never a\n"
      "terminal), and a FIFO or a device is read the same way: a\n"
      "PNG when it is one, else one line of the scene log. A FIFO\n"
-     "that nothing writes to is refused at once",
+     "that nothing writes to is refused at once. Or last: the\n"
+     "latest scene in the show's history that ended (last-1 the\n"
+     "one before, and so on; see --history)",
      [](std::string_view value, Given& g) {
        ++g.count;
        return ParseReplay(value, g);
+     }},
+    {"history", "[FILE]",
+     "list the scenes the show has kept in its history, one a line\n"
+     "(the latest last): the name --replay takes (last, last-1,\n"
+     "...), when it ended, the monitor, the scene and its points.\n"
+     "With --replay last...: the history to read. FILE: another\n"
+     "history than the show's own,\n"
+     "$XDG_STATE_HOME/attractor-show/history.log\n"
+     "(~/.local/state/attractor-show/history.log)",
+     [](std::string_view value, Given& g) {
+       g.history = true;
+       ++g.count;
+       g.options.history = value;
+       return std::string();
      }},
     {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
      Row<&Given::size, ParseSize>},
@@ -412,6 +448,45 @@ std::string TakeReplay(Given& g) {
   return "";
 }
 
+constexpr const char* kNoHistoryPlace =
+    "the show's history has no place: neither XDG_STATE_HOME nor HOME is set (give --history "
+    "FILE)";
+
+std::string TheShowsHistory() {
+  return common::DefaultHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+// --replay last-N: the history's line in place of a line given.
+std::string TakeFromHistory(Given& g) {
+  Options& o = g.options;
+  if (o.history.empty()) o.history = TheShowsHistory();
+  if (o.history.empty()) return kNoHistoryPlace;
+  std::error_code missing;
+  if (!std::filesystem::exists(o.history, missing)) {
+    return "--replay last: there is no history " + Quoted(o.history) +
+           " (the show keeps one as it runs, unless --history none)";
+  }
+  std::vector<common::SceneLogLine> ended;
+  std::string error;
+  if (!common::ReadEndedScenes(o.history, ended, o.notices, error)) return error;
+  const std::string asked = *g.replay_back == 0 ? "last" : "last-" + std::to_string(*g.replay_back);
+  if (ended.empty()) {
+    return "--replay " + asked + ": the history " + Quoted(o.history) + " holds no ended scene yet";
+  }
+  const auto held = static_cast<int64_t>(ended.size());
+  if (*g.replay_back >= held) {
+    return "--replay " + asked + ": the history " + Quoted(o.history) + " holds " +
+           std::to_string(held) + " ended scene" +
+           (held == 1 ? " (last)" : "s (last to last-" + std::to_string(held - 1) + ")");
+  }
+  const common::SceneLogLine& line = ended[static_cast<size_t>(held - 1 - *g.replay_back)];
+  if (std::string why = CheckReplayLine(line); !why.empty()) {
+    return "--replay " + asked + ": the history's line " + why;
+  }
+  g.replay = line;
+  return "";
+}
+
 // The density render's options against the rest.
 std::string CheckRender(const Given& g) {
   const Options& o = g.options;
@@ -443,6 +518,19 @@ std::string Check(Given& g) {
     return g.count > 1 ? "--list takes no other options (see --help)" : "";
   }
   o.trace = g.trace;
+  if (g.history && !g.replay_back) {
+    if (g.replay || g.note_args) {
+      return "--history names the history that --replay last reads, not a line or a picture "
+             "(see --help)";
+    }
+    if (g.count > 1) return "--history lists the history and takes no other options (see --help)";
+    o.mode = Mode::kHistory;
+    if (o.history.empty()) o.history = TheShowsHistory();
+    return o.history.empty() ? kNoHistoryPlace : "";
+  }
+  if (g.replay_back) {
+    if (std::string error = TakeFromHistory(g); !error.empty()) return error;
+  }
   if (g.replay) {
     if (std::string error = TakeReplay(g); !error.empty()) return error;
   }
@@ -488,6 +576,8 @@ std::string UsageText() {
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
          "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
          "  attractor-still --replay - [...] < FILE.png   (or a scene log line)\n"
+         "  attractor-still --replay last|last-N [--history FILE] [--size WxH] [...]\n"
+         "  attractor-still --history [FILE]\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"

@@ -14,7 +14,7 @@
 
 namespace still {
 
-enum class Mode { kRender, kList, kHelp, kVersion };
+enum class Mode { kRender, kList, kHistory, kHelp, kVersion };
 
 // How a picture's pixels are coloured: as the show does (the last point's
 // palette colour), or by the orbit's density (hits counted, tone-mapped).
@@ -48,6 +48,12 @@ struct Options {
   Render render = Render::kPalette;
   double gamma = kDefaultGamma;  // density only
   int supersample = 1;           // density only: drawn this many times as large
+  // The show's history: listed (Mode::kHistory), or where --replay last
+  // found its line.
+  std::string history;
+  // Said on standard error before the run: the history's lines that were
+  // skipped, each a word.
+  std::vector<std::string> notices;
 };
 
 // Exit statuses.

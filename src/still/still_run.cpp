@@ -8,9 +8,13 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "attractors/frame.h"
+#include "attractors/scene_table.h"
 #include "available_memory.h"
+#include "common/quoted.h"
+#include "common/scene_history.h"
 #include "density_tones.h"
 #include "drawing_note.h"
 #include "headless_platform.h"
@@ -160,7 +164,39 @@ int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
+// The history's ended scenes, the latest last, each with the name --replay
+// takes for it.
+int History(const Options& o, std::FILE* out, std::FILE* err) {
+  std::vector<common::SceneLogLine> ended;
+  std::vector<std::string> skipped;
+  std::string error;
+  if (!common::ReadEndedScenes(o.history, ended, skipped, error)) {
+    return Failed(err, error, kStatusIoFailure);
+  }
+  for (const std::string& word : skipped) std::fprintf(err, "attractor-still: %s\n", word.c_str());
+  for (size_t i = 0; i < ended.size(); ++i) {
+    const common::SceneLogLine& line = ended[i];
+    const size_t back = ended.size() - 1 - i;
+    const std::string name = back == 0 ? "last" : "last-" + std::to_string(back);
+    const attractors::SceneFacts* scene = attractors::FindSceneFacts(line.scene);
+    // A name the scene table does not give is the file's, and quoted.
+    const std::string scene_name =
+        scene != nullptr && scene->name == line.name ? line.name : common::Quoted(line.name);
+    std::fprintf(out, "%-8s %-20s monitor %d  %-9s %lld points%s\n", name.c_str(),
+                 line.time.empty() ? "(no time)" : line.time.c_str(), line.monitor.value_or(0),
+                 scene_name.c_str(), static_cast<long long>(line.points),
+                 line.skipped_dark ? ", skipped as dark" : "");
+  }
+  if (ended.empty()) {
+    std::fprintf(err, "attractor-still: the history %s holds no ended scene yet\n",
+                 common::Quoted(o.history).c_str());
+  }
+  return WriteTo(out, err, "the history");
+}
+
 int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
+  for (const std::string& word : o.notices)
+    std::fprintf(err, "attractor-still: %s\n", word.c_str());
   switch (o.mode) {
     case Mode::kHelp:
       return Print(UsageText(), out, err, "the help text");
@@ -168,6 +204,8 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
       return Print(VersionText(), out, err, "the version");
     case Mode::kList:
       return List(out, err);
+    case Mode::kHistory:
+      return History(o, out, err);
     case Mode::kRender:
       break;
   }

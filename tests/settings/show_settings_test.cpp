@@ -258,6 +258,46 @@ TEST_F(ShowSettingsTest, TheLogHasALineAsEachSceneStartsAndEnds) {
   }
 }
 
+// Every scene line goes to the history as well, in the state folder unless
+// told otherwise, each saying when; --history none keeps none.
+TEST_F(ShowSettingsTest, TheHistoryKeepsTheLogsLinesUnlessNone) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool kept;
+  };
+  const Case cases[] = {{"default", {}, true}, {"none", {"--history", "none"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path state = dir_ / (std::string("state-") + c.what);
+    const fs::path log = dir_ / (std::string("scenes-") + c.what + ".log");
+    std::vector<std::string> args = {"--log", log.string(), "--seconds", "1", "--pace", "20000"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_NO_FATAL_FAILURE(
+        Start(args, {"ATTRACTOR_SHOW_STATS=1", "XDG_STATE_HOME=" + state.string()}));
+    AwaitScenes(2, milliseconds(8000));
+    show_->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+    EXPECT_EQ(show_->Stderr().find("history"), std::string::npos) << show_->Stderr();
+    const fs::path history = state / "attractor-show" / "history.log";
+    if (!c.kept) {
+      EXPECT_FALSE(fs::exists(state)) << "--history none made " << state;
+      continue;
+    }
+    std::ifstream log_in(log), history_in(history);
+    const std::string logged((std::istreambuf_iterator<char>(log_in)), {});
+    const std::string kept((std::istreambuf_iterator<char>(history_in)), {});
+    EXPECT_EQ(kept, logged);
+    const std::vector<common::SceneLogLine> lines = testing_support::ReadSceneLog(history);
+    EXPECT_GE(lines.size(), 4u);
+    for (const common::SceneLogLine& line : lines) {
+      EXPECT_TRUE(common::IsUtcTimeText(line.time)) << "a line without its time";
+    }
+    EXPECT_EQ(fs::status(history).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(history.parent_path()).permissions(), fs::perms::owner_all);
+  }
+}
+
 // The first scene of a seed is the same every time: E5 on seed 6 diverges at
 // once (3 pixels lit, however many points), on seed 3 it draws (7 % of the
 // screen within 100000 points).

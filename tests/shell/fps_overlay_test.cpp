@@ -93,6 +93,16 @@ TEST(FpsOverlay, NamesTheSceneAndWorksOutTheNumbersOnceASecond) {
   EXPECT_EQ(overlay.Text(), "LORENZ2  1 fps  20 000 000 points/s");
 }
 
+// --name: the name alone, however many seconds go by.
+TEST(FpsOverlay, TheNameAloneWithoutTheNumbers) {
+  FpsOverlay overlay(false);
+  overlay.SceneStarting("Hop3");
+  for (int frame = 0; frame <= 120; ++frame) overlay.Frame(frame * kSecond / 60, 1'000 * frame);
+  EXPECT_EQ(overlay.Text(), "Hop3");
+  overlay.SceneStarting("LORENZ2");
+  EXPECT_EQ(overlay.Text(), "LORENZ2");
+}
+
 TEST(FpsOverlay, SitsInTheTopLeftCornerAndGrowsWithTheScreen) {
   FpsOverlay overlay;
   overlay.SceneStarting("Comet");

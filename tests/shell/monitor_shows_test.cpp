@@ -23,10 +23,12 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
       {"defaults", {}, 1},
       {"every setting",
        {"--pace", "5000", "--seconds", "3", "--dot", "2", "--scenes", "hop3,Diamond,hop3", "--fps",
-        "--skip-dark", "--seed", "40", "--log", "/tmp/a b.log"},
+        "--name", "--skip-dark", "--seed", "40", "--log", "/tmp/a b.log"},
        2},
       {"the largest seed wraps", {"--seed", "18446744073709551615"}, 1},
       {"log to stderr", {"--log", "-", "--monitors", "all"}, 3},
+      {"a history elsewhere", {"--history", "/tmp/h.log"}, 1},
+      {"no history", {"--history", "none"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,6 +48,7 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
     EXPECT_EQ(copy.options.settings.scenes, expected.scenes);
     EXPECT_EQ(copy.options.settings.seed, expected.seed);
     EXPECT_EQ(copy.options.settings.log, expected.log);
+    EXPECT_EQ(copy.options.settings.history, expected.history);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/scene_history.h"
+
 namespace common {
 namespace {
 
@@ -124,11 +126,64 @@ TEST(SceneLog, BrokenLinesAreRefusedWithTheWordThatIsWrong) {
        "'skipped=bright' has a wrong value: skipped is dark"},
       {"end scene=1" + generator + " points=5 skipped", "'skipped'"},
       {"start scene=1" + generator + " skipped=dark", "only an end line has skipped="},
+      {"end scene=1" + generator + " points=5 time=2027-01-04 15:20:07", "'time=2027-01-04'"},
+      {"end scene=1" + generator + " points=5 time=2027-01-04T15:20:07", "'time=2027"},
+      {"end scene=1" + generator + " points=5 time=2027-13-04T15:20:07Z", "'time=2027"},
+      {"end scene=1" + generator + " points=5 time=2027-01-04T24:00:00Z", "'time=2027"},
+      {"end scene=1" + generator + " points=5 time=1800000000", "'time=1800000000'"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseSceneLogLine(c.line, error)) << c.line;
     EXPECT_NE(error.find(c.error_has), std::string::npos) << c.line << ": " << error;
+  }
+}
+
+// Lines say when they were written, in UTC to the second; lines of older
+// shows, without time=, read as well.
+TEST(SceneLog, TimeIsWrittenInUtcAndReadWithOrWithoutIt) {
+  EXPECT_EQ(UtcTimeText(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(UtcTimeText(1'800'000'000), "2027-01-15T08:00:00Z");
+  SceneLogLine end;
+  end.ended = true;
+  end.scene = 16;
+  end.name = "Hop3";
+  end.width = 640;
+  end.height = 480;
+  end.generator = {1, 2, 3, 4};
+  end.points = 9;
+  end.monitor = 2;
+  end.time = UtcTimeText(1'800'000'000);
+  const std::string text = FormatSceneLogLine(end);
+  EXPECT_TRUE(text.ends_with(" points=9 time=2027-01-15T08:00:00Z monitor=2")) << text;
+  std::string error;
+  const std::optional<SceneLogLine> timed = ParseSceneLogLine(text, error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_EQ(timed->time, "2027-01-15T08:00:00Z");
+  end.time.clear();
+  const std::optional<SceneLogLine> untimed = ParseSceneLogLine(FormatSceneLogLine(end), error);
+  ASSERT_TRUE(untimed) << error;
+  EXPECT_EQ(untimed->time, "");
+}
+
+TEST(SceneHistory, KeptInTheStateFolderOfTheBaseDirectories) {
+  struct Case {
+    const char* xdg_state_home;
+    const char* home;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"/s", "/h", "/s/attractor-show/history.log"},
+      {nullptr, "/h", "/h/.local/state/attractor-show/history.log"},
+      // Empty or relative, XDG_STATE_HOME does not count.
+      {"", "/h", "/h/.local/state/attractor-show/history.log"},
+      {"state", "/h", "/h/.local/state/attractor-show/history.log"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultHistoryPath(c.xdg_state_home, c.home), c.path)
+        << (c.xdg_state_home ? c.xdg_state_home : "(unset)");
   }
 }
 

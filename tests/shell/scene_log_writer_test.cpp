@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/option_table.h"
+#include "shell/show/history_file.h"
 #include "support/own_mounts.h"
 
 namespace shell {
@@ -28,6 +31,10 @@ namespace fs = std::filesystem;
 
 const std::array<uint64_t, 4> kState = {0x0123456789abcdefull, 1, 0xffffffffffffffffull, 42};
 const char* kStateText = "0123456789abcdef,0000000000000001,ffffffffffffffff,000000000000002a";
+
+// The clock the tests' logs read: every line says this time.
+std::time_t FixedClock() { return 1'800'000'000; }
+const char* kTimeField = " time=2027-01-15T08:00:00Z";
 
 class SceneLogTest : public ::testing::Test {
  protected:
@@ -53,6 +60,8 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
   std::ofstream(path) << "an earlier show's line\n";
   {
     SceneLog log;
+    log.SetClock(FixedClock);
+    log.SetClock(FixedClock);
     std::string error;
     ASSERT_TRUE(log.Open(path.string(), error)) << error;
     EXPECT_TRUE(log.Logging());
@@ -60,7 +69,7 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
     // Each line is in the file as soon as it is written.
     EXPECT_EQ(Read(path), std::string("an earlier show's line\n") +
                               "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" +
-                              kStateText + " monitor=0\n");
+                              kStateText + kTimeField + " monitor=0\n");
     // The end line: the points since the start, the size as the scene ended.
     log.SceneEnded(1280, 720, 2, 2'346'678);
     log.SceneEnded(1280, 720, 2, 3'000'000);  // no scene is running: nothing
@@ -70,15 +79,16 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
   EXPECT_EQ(Read(path),
             std::string("an earlier show's line\n") +
                 "start scene=16 name=Hop3 size=1920x1080 dot=2 generator=" + kStateText +
-                " monitor=0\n" +
+                kTimeField + " monitor=0\n" +
                 "end scene=16 name=Hop3 size=1280x720 dot=2 generator=" + kStateText +
-                " points=2345678 monitor=0\n"
+                " points=2345678" + kTimeField + " monitor=0\n" +
                 "start scene=27 name=LORENZ2 size=1280x720 dot=2 "
-                "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008 "
-                "monitor=0\n"
+                "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008" +
+                kTimeField + " monitor=0\n" +
                 "end scene=27 name=LORENZ2 size=1280x720 dot=2 "
                 "generator=0000000000000005,0000000000000006,0000000000000007,0000000000000008 "
-                "points=1 monitor=0\n");
+                "points=1" +
+                kTimeField + " monitor=0\n");
   // Every line reads back as a scene log line.
   std::istringstream lines(Read(path));
   std::string line;
@@ -94,6 +104,7 @@ TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
 
 TEST_F(SceneLogTest, ADashIsStandardError) {
   SceneLog log;
+  log.SetClock(FixedClock);
   std::string error;
   ASSERT_TRUE(log.Open("-", error)) << error;
   testing::internal::CaptureStderr();
@@ -102,7 +113,7 @@ TEST_F(SceneLogTest, ADashIsStandardError) {
   log.SceneStarting(1, "Comet", kState, 800, 600, 1, 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, std::string("start scene=1 name=Comet size=800x600 dot=1 generator=") +
-                      kStateText + " monitor=3\n");
+                      kStateText + kTimeField + " monitor=3\n");
 }
 
 TEST_F(SceneLogTest, AFileThatCannotBeOpenedIsOneLine) {
@@ -122,6 +133,8 @@ TEST_F(SceneLogTest, AFileThatCannotBeOpenedIsOneLine) {
   };
   for (const Case& c : cases) {
     SceneLog log;
+    log.SetClock(FixedClock);
+    log.SetClock(FixedClock);
     std::string error;
     EXPECT_FALSE(log.Open(c.path.string(), error)) << c.path;
     EXPECT_EQ(error, c.message);
@@ -132,6 +145,7 @@ TEST_F(SceneLogTest, AFileThatCannotBeOpenedIsOneLine) {
 TEST_F(SceneLogTest, TheFileIsNotHandedToChildProcesses) {
   const fs::path path = dir_ / "scenes.log";
   SceneLog log;
+  log.SetClock(FixedClock);
   std::string error;
   ASSERT_TRUE(log.Open(path.string(), error)) << error;
   int found = 0;
@@ -157,6 +171,7 @@ TEST_F(SceneLogTest, AWriteThatFailsIsSaidOnceAndTheNextLineTriedAgain) {
   const std::string path = "/proc/self/fd/" + std::to_string(fds[1]);
   SceneLog log;
   log.SetMonitor(2);
+  log.SetClock(FixedClock);
   std::string error;
   ASSERT_TRUE(log.Open(path, error)) << error;
   close(fds[1]);
@@ -190,6 +205,7 @@ TEST_F(SceneLogTest, AFullDiskLeavesNoCutLineAndTheLogGoesOnWhenThereIsRoom) {
   const fs::path filler = small / "filler";
   std::ofstream(filler) << std::string(4096, 'x');
   SceneLog log;
+  log.SetClock(FixedClock);
   std::string error;
   ASSERT_TRUE(log.Open(path.string(), error)) << error;
   testing::internal::CaptureStderr();
@@ -218,12 +234,135 @@ TEST_F(SceneLogTest, AFullDiskLeavesNoCutLineAndTheLogGoesOnWhenThereIsRoom) {
   EXPECT_GT(read_back, 2);
   EXPECT_TRUE(
       after.ends_with(std::string("start scene=17 name=Hop4 size=640x480 dot=1 generator=") +
-                      kStateText + " monitor=0\n"))
+                      kStateText + kTimeField + " monitor=0\n"))
       << "the log did not go on when there was room";
   EXPECT_EQ(said, "attractor-show: writing the scene log " + cli::Quoted(path.string()) +
                       " from monitor 0 failed (No space left on device); the show goes on and "
                       "tries again at "
                       "the next line\n");
+}
+
+// ---- The history -------------------------------------------------------------
+
+// A scene line of the usual length, numbered by its points.
+std::string NumberedLine(int monitor, int n) {
+  return "end scene=16 name=Hop3 size=640x480 dot=1 generator=" + std::string(kStateText) +
+         " points=" + std::to_string(n + 1) + kTimeField + " monitor=" + std::to_string(monitor) +
+         "\n";
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every line reads back whole; what is left beside the history is nothing.
+void ExpectWholeLinesAlone(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const std::string& line : LinesOf(text.str())) {
+    std::string error;
+    EXPECT_TRUE(common::ParseSceneLogLine(line, error)) << line << ": " << error;
+  }
+  for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+    EXPECT_EQ(entry.path(), path) << "left beside the history";
+  }
+}
+
+TEST_F(SceneLogTest, TheHistoryKeepsItsNewestLinesInAFolderOfTheUsersOwn) {
+  const fs::path path = dir_ / "state" / "attractor-show" / "history.log";
+  HistoryFile history(path.string(), 50);
+  std::string error;
+  for (int n = 0; n < 200; ++n) ASSERT_TRUE(history.Append(NumberedLine(0, n), error)) << error;
+  const std::vector<std::string> lines = LinesOf(Read(path));
+  // Cut back to 50 once it holds a tenth more: never more than 55.
+  EXPECT_GE(lines.size(), 50u);
+  EXPECT_LE(lines.size(), 55u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i] + "\n", NumberedLine(0, static_cast<int>(200 - lines.size() + i)))
+        << "line " << i << " is not the next newest";
+  }
+  ExpectWholeLinesAlone(path);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir_ / "state").permissions(), fs::perms::owner_all);
+}
+
+// The copies on other monitors add to the same history at once: no line is
+// lost or cut while it only grows, and none cut while it is cut back.
+TEST_F(SceneLogTest, TwoCopiesShareTheHistory) {
+  struct Case {
+    size_t keep;
+    size_t least, most;  // lines left after both have written 300
+  };
+  const Case cases[] = {{1000, 600, 600}, {50, 50, 55}};
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / ("history-" + std::to_string(c.keep)) / "history.log";
+    std::vector<pid_t> copies;
+    for (int monitor = 1; monitor <= 2; ++monitor) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        HistoryFile history(path.string(), c.keep);
+        std::string error;
+        for (int n = 0; n < 300; ++n) {
+          if (!history.Append(NumberedLine(monitor, n), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            _exit(1);
+          }
+        }
+        _exit(0);
+      }
+      copies.push_back(pid);
+    }
+    for (const pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy failed to write";
+    }
+    const std::vector<std::string> lines = LinesOf(Read(path));
+    EXPECT_GE(lines.size(), c.least) << "keeping " << c.keep;
+    EXPECT_LE(lines.size(), c.most) << "keeping " << c.keep;
+    ExpectWholeLinesAlone(path);
+  }
+}
+
+TEST_F(SceneLogTest, TheHistoryGetsTheLogsLinesAndOneWordWhenItCannotBeWritten) {
+  const fs::path log_path = dir_ / "scenes.log";
+  const fs::path history_path = dir_ / "history.log";
+  {
+    SceneLog log;
+    log.SetClock(FixedClock);
+    std::string error;
+    ASSERT_TRUE(log.Open(log_path.string(), error)) << error;
+    log.KeepHistory(history_path.string());
+    EXPECT_TRUE(log.Writing());
+    log.SceneStarting(16, "Hop3", kState, 640, 480, 1, 0);
+    log.SceneEnded(640, 480, 1, 1000);
+  }
+  EXPECT_EQ(Read(history_path), Read(log_path));
+  EXPECT_EQ(LinesOf(Read(history_path)).size(), 2u);
+
+  // A history under a file, not a folder: it can never be written.
+  std::ofstream(dir_ / "a-file") << "x";
+  const fs::path unwritable = dir_ / "a-file" / "history.log";
+  SceneLog history_only;
+  history_only.SetClock(FixedClock);
+  history_only.KeepHistory(unwritable.string());
+  EXPECT_FALSE(history_only.Logging());
+  EXPECT_TRUE(history_only.Writing());
+  testing::internal::CaptureStderr();
+  for (int n = 0; n < 3; ++n) {
+    history_only.SceneStarting(16, "Hop3", kState, 640, 480, 1, n);
+    history_only.SceneEnded(640, 480, 1, n + 10);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "attractor-show: monitor 0: cannot open the history " +
+                      cli::Quoted(unwritable.string()) +
+                      ": Not a directory; the show goes on without its history\n");
 }
 
 }  // namespace

@@ -266,6 +266,7 @@ const SettingLine kSettingLines[] = {
     {{"-dot", "3"}, [](ShowSettings& s) { s.dot = 3; }},
     {{"--fps"}, [](ShowSettings& s) { s.fps = true; }},
     {{"-fps"}, [](ShowSettings& s) { s.fps = true; }},
+    {{"--name"}, [](ShowSettings& s) { s.name = true; }},
     {{"--seed", "0"}, [](ShowSettings& s) { s.seed = 0; }},
     {{"--seed=18446744073709551615"}, [](ShowSettings& s) { s.seed = 18446744073709551615u; }},
     {{"-seed", "42"}, [](ShowSettings& s) { s.seed = 42; }},
@@ -274,6 +275,8 @@ const SettingLine kSettingLines[] = {
     {{"--log", "scenes.log"}, [](ShowSettings& s) { s.log = "scenes.log"; }},
     {{"--log", "-"}, [](ShowSettings& s) { s.log = "-"; }},
     {{"-log=/tmp/a b"}, [](ShowSettings& s) { s.log = "/tmp/a b"; }},
+    {{"--history", "none"}, [](ShowSettings& s) { s.history = "none"; }},
+    {{"--history=./none"}, [](ShowSettings& s) { s.history = "./none"; }},
     {{"--skip-dark"}, [](ShowSettings& s) { s.skip_dark = true; }},
     {{"-skip-dark", "--root"},
      [](ShowSettings& s) {
@@ -373,6 +376,7 @@ const BadLine kBadSettingLines[] = {
     {{"--skip-dark=yes"}, nullptr, "--skip-dark takes no value (see --help)"},
     {{"--pace", "5000", "--pace", "6000"}, nullptr, "--pace given twice (see --help)"},
     {{"--log="}, nullptr, "--log '' is not a file name (a path, or - for stderr) (see --help)"},
+    {{"--history="}, nullptr, "--history '' is not a file name (a path, or none) (see --help)"},
     {{"--scenes", "Hop6"},
      nullptr,
      "--scenes 'Hop6' has 'Hop6', which is no scene or family (scene names or numbers from 1 to "

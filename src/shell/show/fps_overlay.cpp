@@ -33,7 +33,7 @@ void FpsOverlay::Frame(int64_t now, int64_t points) {
   }
   ++frames_;
   const int64_t span = now - since_;
-  if (span < kUpdatePeriod) return;
+  if (span < kUpdatePeriod || !numbers_shown_) return;
   const auto per_second = [&](int64_t count) { return (count * 1'000'000'000 + span / 2) / span; };
   numbers_ = GroupedDigits(per_second(frames_)) + " fps  " +
              GroupedDigits(per_second(points - points_at_since_)) + " points/s";

@@ -1,7 +1,8 @@
 #pragma once
 
 // --fps: the frames and points of the last second and the scene's name, in
-// the top-left corner, on a black box, the digits grouped in threes. The text is drawn into the
+// the top-left corner, on a black box, the digits grouped in threes; --name:
+// the scene's name alone. The text is drawn into the
 // window's pixels just before a frame is presented and the pixels under it are put back right
 // after, so the picture the engine draws never holds it.
 
@@ -25,6 +26,9 @@ class FpsOverlay {
   static constexpr int kHeightsPerText = 60;
   static constexpr int kSmallestScale = 2;
   static constexpr int64_t kUpdatePeriod = 1'000'000'000;
+
+  // With `numbers` false, the scene's name alone.
+  explicit FpsOverlay(bool numbers = true) : numbers_shown_(numbers) {}
 
   void SceneStarting(std::string_view name);
   // A frame is about to be presented at `now`, `points` points into the show.
@@ -54,6 +58,7 @@ class FpsOverlay {
   void Compose();
   static void MarkChanged(attractors::WindowCanvas& canvas, const Box& box);
 
+  bool numbers_shown_;
   std::string name_;
   std::string numbers_;
   std::string text_;

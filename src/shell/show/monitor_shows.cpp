@@ -26,6 +26,7 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
       "--dot",     std::to_string(settings.dot),
       "--scenes",  scenes};
   if (settings.fps) args.emplace_back("--fps");
+  if (settings.name) args.emplace_back("--name");
   if (settings.skip_dark) args.emplace_back("--skip-dark");
   if (settings.seed) {
     args.emplace_back("--seed");
@@ -34,6 +35,12 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
   if (settings.log) {
     args.emplace_back("--log");
     args.push_back(*settings.log);
+  }
+  // The history's default place is the same for every copy (they share the
+  // environment); another place or none is passed on.
+  if (!settings.history.empty()) {
+    args.emplace_back("--history");
+    args.push_back(settings.history);
   }
   return args;
 }

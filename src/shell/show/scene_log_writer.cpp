@@ -1,8 +1,6 @@
 #include "scene_log_writer.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,8 @@
 #include <cstring>
 
 #include "common/option_table.h"
+#include "common/scene_history.h"
+#include "line_append.h"
 
 namespace shell {
 
@@ -55,6 +55,7 @@ void SceneLog::SceneStarting(int16_t number, std::string_view name,
   scene_.height = height;
   scene_.dot = dot;
   scene_.monitor = monitor_;
+  scene_.time = common::UtcTimeText(clock_());
   started_at_ = pumps;
   Write(scene_);
 }
@@ -68,56 +69,29 @@ void SceneLog::SceneEnded(int width, int height, int dot, int64_t pumps, bool sk
   scene_.dot = dot;
   scene_.points = pumps - started_at_;
   scene_.skipped_dark = skipped_dark;
+  scene_.time = common::UtcTimeText(clock_());
   Write(scene_);
 }
 
-namespace {
-
-// Writes all of `text`; how much was written when a write failed, with
-// errno set.
-size_t WriteAll(int fd, const std::string& text, bool& failed) {
-  size_t done = 0;
-  failed = false;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      if (wrote == 0) errno = EIO;
-      failed = true;
-      break;
-    }
-    done += static_cast<size_t>(wrote);
-  }
-  return done;
+void SceneLog::KeepHistory(const std::string& path) {
+  history_.emplace(path, common::kHistoryLines);
 }
-
-// A line written only in part (the disk filled up) must not stay cut: taken
-// back when nothing follows it in the file, ended otherwise with a word that
-// no reader takes for a field, so it reads as the malformed line it is.
-// Copies of the show writing to the same file hold its lock while they
-// write, so what another wrote is never cut.
-void MendCutLine(int fd, size_t written) {
-  struct stat st {};
-  const off_t end = lseek(fd, 0, SEEK_CUR);
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && end >= static_cast<off_t>(written) &&
-      st.st_size == end && ftruncate(fd, end - static_cast<off_t>(written)) == 0)
-    return;
-  bool failed = false;
-  WriteAll(fd, " cut\n", failed);
-}
-
-}  // namespace
 
 void SceneLog::Write(const common::SceneLogLine& line) {
-  if (fd_ < 0) return;
   const std::string text = common::FormatSceneLogLine(line) + "\n";
-  // No lock on a pipe or a terminal: nothing there can be taken back.
-  const bool locked = flock(fd_, LOCK_EX) == 0;
-  bool failed = false;
-  const size_t done = WriteAll(fd_, text, failed);
-  const int cause = errno;
-  if (failed && done > 0) MendCutLine(fd_, done);
-  if (locked) flock(fd_, LOCK_UN);
+  std::string error;
+  if (history_ && !history_->Append(text, error) && !history_failed_) {
+    // Said once: the history is a convenience, and the show goes on (and
+    // tries again at every line, so it goes on when space comes back).
+    history_failed_ = true;
+    const std::string message = "attractor-show: monitor " + std::to_string(monitor_) + ": " +
+                                error + "; the show goes on without its history\n";
+    const ssize_t said = write(STDERR_FILENO, message.data(), message.size());
+    (void)said;
+  }
+  if (fd_ < 0) return;
+  int cause = 0;
+  const bool failed = !AppendLines(fd_, text, cause);
   if (!failed) {
     failing_ = false;
     return;

@@ -2,14 +2,18 @@
 
 // The show's --log: a line as each scene starts and one as it ends, in the
 // words of common/scene_log.h, each written whole with one write(2) as it
-// happens, so that nothing waits in a buffer when the show ends at once.
+// happens, so that nothing waits in a buffer when the show ends at once. The
+// same lines go to the history (common/scene_history.h) unless it is off.
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/scene_log.h"
+#include "history_file.h"
 
 namespace shell {
 
@@ -26,6 +30,13 @@ class SceneLog {
   // for.
   bool Open(const std::string& path, std::string& error);
   bool Logging() const { return fd_ >= 0; }
+  // Adds every line to the history at `path` as well. A history that cannot
+  // be written is said once on standard error; the show goes on without it.
+  void KeepHistory(const std::string& path);
+  // Whether lines go anywhere: to the log or to the history.
+  bool Writing() const { return Logging() || history_.has_value(); }
+  // Where time= comes from (the system's clock unless told).
+  void SetClock(std::time_t (*clock)()) { clock_ = clock; }
   // The monitor whose show this is, named on every line (0, the primary's,
   // unless told).
   void SetMonitor(int monitor) { monitor_ = monitor; }
@@ -55,6 +66,9 @@ class SceneLog {
   common::SceneLogLine scene_;
   int64_t started_at_ = 0;  // pumps
   int monitor_ = 0;
+  std::optional<HistoryFile> history_;
+  bool history_failed_ = false;
+  std::time_t (*clock_)() = [] { return std::time(nullptr); };
 };
 
 }  // namespace shell

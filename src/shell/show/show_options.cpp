@@ -180,6 +180,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
        g.options.settings.fps = true;
        return std::string();
      }},
+    {"name", "", "the scene's name alone, top left",
+     [](std::string_view, Given& g) {
+       g.options.settings.name = true;
+       return std::string();
+     }},
     {"dot", "N", "each point an N x N block of pixels, 1 to 8 (default 1)",
      [](std::string_view value, Given& g) {
        constexpr int kLargest = attractors::WindowCanvas::kLargestDot;
@@ -213,6 +218,14 @@ constexpr cli::OptionRow<Given> kTable[] = {
      [](std::string_view value, Given& g) {
        if (value.empty()) return std::string("is not a file name (a path, or - for stderr)");
        g.options.settings.log = std::string(value);
+       return std::string();
+     }},
+    {"history", "FILE|none",
+     "keep the scene lines (as --log writes them) in FILE instead of\n"
+     "~/.local/state/attractor-show/history.log, or none: keep none",
+     [](std::string_view value, Given& g) {
+       if (value.empty()) return std::string("is not a file name (a path, or none)");
+       g.options.settings.history = std::string(value);
        return std::string();
      }},
 };
@@ -327,6 +340,11 @@ std::string ShowUsage() {
          "--log adds to the end of FILE, one line as each scene starts and one as\n"
          "it ends, ending in monitor=N; attractor-still turns an end line back into\n"
          "the scene's picture at any size (see its --help).\n"
+         "The same lines go to the history, kept unless --history none: in\n"
+         "$XDG_STATE_HOME/attractor-show/history.log (~/.local/state/... when\n"
+         "XDG_STATE_HOME is unset), the newest thousand or so, shared by the copies\n"
+         "on other monitors. attractor-still draws the latest scene in it again\n"
+         "(its \"replay last\"), and lists them (its \"history\").\n"
          "\n"
          "Some scenes' orbits diverge for some draws and leave the screen black\n"
          "until the scene's time is up. With --skip-dark such a scene ends two\n"

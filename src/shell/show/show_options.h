@@ -41,10 +41,14 @@ struct ShowSettings {
   // the entries (a number listed twice is chosen twice as often).
   std::vector<int16_t> scenes = AllSceneNumbers();
   bool fps = false;                // the frame-rate overlay
+  bool name = false;               // the scene's name alone, top left
   int dot = 1;                     // each point a dot x dot block of pixels
   std::optional<uint64_t> seed;    // the generator's seed; otherwise the clock's
   std::optional<std::string> log;  // the scene log's path; "-" for stderr
   bool skip_dark = false;          // a scene still dark after two seconds gives way
+  // The history's path: empty for the default place (common/scene_history.h),
+  // kNoHistory for none.
+  std::string history;
   // Full screen: a show of its own on every other monitor too (a copy of the
   // program in each one's cover); otherwise those are kept black.
   bool every_monitor = true;
@@ -70,6 +74,9 @@ inline constexpr int64_t kFastestPace = 100'000'000;
 inline constexpr int kLongestSeconds = 3600;
 // The pace in another program's window (--root, --window-id) without --pace.
 inline constexpr int64_t kHostWindowPace = 300'000;
+
+// --history none: no history kept.
+inline constexpr std::string_view kNoHistory = "none";
 
 // Exit status of a bad command line.
 inline constexpr int kStatusBadCommandLine = 2;

@@ -29,7 +29,7 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
       scheduler_(*this, canvas_, stats_, settings.seconds * 1000 * kNanosPerMilli, settings.pace,
                  backend.RefreshHz()) {
   canvas_.SetDot(settings.dot);
-  if (settings.fps) overlay_.emplace();
+  if (settings.fps || settings.name) overlay_.emplace(settings.fps);
   if (settings.skip_dark) scheduler_.SkipDarkScenes();
   stats_.SetPresentPath(backend_.PresentPathName());
   backend_.Attach(canvas_);
