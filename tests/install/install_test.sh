@@ -3,7 +3,7 @@
 #
 #   install_test.sh CASE SOURCE_DIR BUILD_DIR VERSION
 #
-# CASE: files, xml, desktop, man, package or options. Each installs from the existing
+# CASE: files, uninstall, xml, desktop, man, package or options. Each installs from the existing
 # build into a temporary folder of its own; nothing is rebuilt.
 set -euo pipefail
 
@@ -109,6 +109,52 @@ case_files() {
   scenes=$("$dest/usr/bin/attractor-still" --list | wc -l) ||
     fail "the installed attractor-still does not run"
   [[ "$scenes" -eq 31 ]] || fail "the installed attractor-still lists $scenes scenes, not 31"
+
+  # The build keeps no record of an install that is gone.
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    make -s -C "$source_dir" uninstall BUILD="$build_dir" PREFIX=/usr DESTDIR="$dest" \
+    >"$scratch/make.log" 2>&1 || fail "make uninstall failed: $(cat "$scratch/make.log")"
+}
+
+# `make uninstall` after `make install` into a tree that already held files
+# and folders, some of them where the install goes: the tree is as it was,
+# with a file added meanwhile to an installed folder kept, and that folder.
+case_uninstall() {
+  need make
+  local dest=$scratch/dest
+  mkdir -p "$dest/usr/share/man/man1" "$dest/usr/share/applications" "$dest/usr/lib/empty"
+  echo "another program's page" >"$dest/usr/share/man/man1/other.1"
+  echo keep >"$dest/usr/notes"
+  tree() { (cd "$dest" && find . -printf '%y %m %p\n' | sort); }
+  local before
+  before=$(tree)
+  run_make() {
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+      make -s -C "$source_dir" "$@" BUILD="$build_dir" PREFIX=/usr DESTDIR="$dest" \
+      >"$scratch/make.log" 2>&1
+  }
+  run_make install || fail "make install failed: $(cat "$scratch/make.log")"
+  [[ -x "$dest/usr/bin/attractor-show" ]] || fail "make install put no usr/bin/attractor-show"
+  run_make uninstall || fail "make uninstall failed: $(cat "$scratch/make.log")"
+  [[ "$(tree)" == "$before" ]] ||
+    fail "make uninstall left the tree otherwise than it was:"$'\n'"$(diff <(echo "$before") <(tree))"
+
+  # Installed again, with a file of the user's among the installed ones.
+  run_make install || fail "make install failed: $(cat "$scratch/make.log")"
+  echo mine >"$dest/usr/share/doc/attractor-show/my-notes"
+  run_make uninstall || fail "make uninstall failed: $(cat "$scratch/make.log")"
+  [[ -f "$dest/usr/share/doc/attractor-show/my-notes" ]] || fail "make uninstall removed a user's file"
+  [[ ! -e "$dest/usr/share/doc/attractor-show/copyright" ]] || fail "make uninstall left copyright"
+  rm "$dest/usr/share/doc/attractor-show/my-notes"
+  rmdir "$dest/usr/share/doc/attractor-show" "$dest/usr/share/doc"
+  [[ "$(tree)" == "$before" ]] ||
+    fail "the second make uninstall left the tree otherwise than it was:"$'\n'"$(diff <(echo "$before") <(tree))"
+
+  # Nothing installed there (any more): it says so, fails, and touches nothing.
+  if run_make uninstall; then fail "make uninstall with nothing installed succeeded"; fi
+  grep -q "apt remove attractor-show" "$scratch/make.log" ||
+    fail "make uninstall with nothing installed does not name apt remove: $(cat "$scratch/make.log")"
+  [[ "$(tree)" == "$before" ]] || fail "a failed make uninstall changed the tree"
 }
 
 case_xml() {
