@@ -260,8 +260,8 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "prints them, the name in any case (27, LORENZ2, hop3)",
      Row<&Given::scene, ParseScene>},
     {"points", "P",
-     "the run's time is up during event pump number P, after P\n"
-     "points (default 2000000; 1 to 9223372036854775807). The\n"
+     "how long the run is: its time is up after P points of the\n"
+     "orbit (default 2000000; 1 to 9223372036854775807). The\n"
      "show draws far more in a scene: tens to hundreds of\n"
      "millions of points in its 10 seconds, as fast as the\n"
      "machine goes",
@@ -330,12 +330,12 @@ constexpr cli::OptionRow<Given> kTable[] = {
      Row<&Given::supersample, ParseSupersample>},
     {"output", "FILE",
      "the PNG to write, its name ending in .png in any case\n"
-     "(default: the procedure's name, .png). A\n"
-     "file is written to a temporary file beside it and renamed\n"
-     "over it, so a failure leaves no partial file; through a\n"
-     "symbolic link, the file it leads to is the one replaced; a\n"
-     "device or a FIFO is written where it is. --output - writes\n"
-     "the PNG to standard output (never to a terminal)",
+     "(default: the procedure's name, .png). A file is written\n"
+     "to a temporary file beside it and renamed over it, so a\n"
+     "failure leaves no partial file; through a symbolic link,\n"
+     "the file it leads to is the one replaced; a device or a\n"
+     "FIFO is written where it is, whatever its name. --output -\n"
+     "writes the PNG to standard output (never to a terminal)",
      Row<&Given::output, ParseOutput>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\",\n"
