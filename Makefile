@@ -104,7 +104,12 @@ gallery: build
 
 # DESTDIR, when given, is put in front of every installed path.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" tools/install_tree.sh install $(BUILD) $(PREFIX)
+
+# Removes what `make install` with the same PREFIX and DESTDIR put there.
+.PHONY: uninstall
+uninstall:
+	DESTDIR="$(DESTDIR)" tools/install_tree.sh uninstall $(BUILD) $(PREFIX)
 
 # The package holds only the programs: its own Release build, without tests.
 package: deps-package

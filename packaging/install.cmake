@@ -27,6 +27,13 @@ file(RELATIVE_PATH SAVER_LINK_TARGET /prefix/${SAVER_DIR}
 file(CREATE_LINK ${SAVER_LINK_TARGET} ${PACKAGING_BUILD_DIR}/attractor-show SYMBOLIC)
 install(FILES ${PACKAGING_BUILD_DIR}/attractor-show DESTINATION ${SAVER_DIR})
 
+# The settings dialog's page, installed as it is: notes on it belong here,
+# not in the page. Every value a control can pass is one the show takes
+# (tests/install/install_test.sh xml), and a choice without an arg-set is the
+# show's own default in xscreensaver's window (300000 points a second, 10
+# seconds, dark scenes skipped), so it passes nothing. The choice of scenes
+# is what `scene-facts --xml-choice` prints from the scene table; a unit test
+# compares them.
 install(FILES ${PACKAGING_DIR}/attractor-show.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PACKAGING_DIR}/attractor-show.desktop

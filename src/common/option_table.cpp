@@ -27,22 +27,57 @@ Element Split(std::string_view text) {
 
 std::string SeeHelp(std::string line) { return line + " (see --help)"; }
 
-// Why getopt refused `element` when it names no row exactly.
-std::string UnknownOrAmbiguous(const Element& e, std::span<const OptionName> options) {
-  std::vector<std::string_view> candidates;
-  if (!e.name.empty()) {
-    for (const OptionName& o : options) {
-      if (o.name.starts_with(e.name)) candidates.push_back(o.name);
+// Edits (a letter added, removed or changed) that turn `a` into `b`.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
     }
   }
-  if (candidates.size() < 2) return SeeHelp("unknown option " + Quoted(e.text));
-  std::sort(candidates.begin(), candidates.end());
-  std::string list;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    list += (i == 0 ? "" : (i + 1 == candidates.size() ? " or " : ", "));
-    list += std::string(e.dashes) + std::string(candidates[i]);
+  return row[b.size()];
+}
+
+// The options `name` may have been meant for: those it begins (an
+// abbreviation), else those a slip of a letter or two away.
+std::vector<std::string_view> NearestNames(std::string_view name,
+                                           std::span<const OptionName> options) {
+  std::vector<std::string_view> nearest;
+  if (name.empty()) return nearest;
+  for (const OptionName& o : options) {
+    if (o.name.starts_with(name)) nearest.push_back(o.name);
   }
-  return SeeHelp("ambiguous option " + Quoted(e.text) + ": " + list + "?");
+  if (nearest.empty()) {
+    // A third of the name may be wrong: "-rootx" is -root, "-x" is nothing.
+    size_t best = name.size() / 3;
+    for (const OptionName& o : options) {
+      const size_t distance = EditDistance(name, o.name);
+      if (distance > best) continue;
+      if (distance < best) nearest.clear();
+      best = distance;
+      nearest.push_back(o.name);
+    }
+    if (best == 0) nearest.clear();
+  }
+  std::sort(nearest.begin(), nearest.end());
+  return nearest;
+}
+
+// Why `element` names no option. Options are taken only in full: an
+// abbreviation would change its meaning as options are added.
+std::string Unknown(const Element& e, std::span<const OptionName> options) {
+  const std::vector<std::string_view> nearest = NearestNames(e.name, options);
+  std::string line = "unknown option " + Quoted(e.text);
+  for (size_t i = 0; i < nearest.size(); ++i) {
+    line += (i == 0 ? ": did you mean " : (i + 1 == nearest.size() ? " or " : ", "));
+    line += std::string(e.dashes) + std::string(nearest[i]);
+  }
+  return SeeHelp(nearest.empty() ? line : line + "?");
 }
 
 // One getopt_long reading of a command line. getopt keeps its state in
@@ -85,6 +120,12 @@ class Reader {
     const int code = getopt_long_only(argc, argv_.data(), "+:", longopts_.data(), nullptr);
     if (code == -1) return Stray(argc);
     const Element e = Split(at < argc ? argv_[at] : "");
+    // getopt also takes an abbreviation for the row it abbreviates.
+    const int row_code = code >= kFirstOptionCode ? code : optopt;
+    const bool row_known = row_code >= kFirstOptionCode;
+    if (!row_known || e.name != names_[row_code - kFirstOptionCode]) {
+      return Fault(Unknown(e, options_));
+    }
     if (code >= kFirstOptionCode) {
       const size_t row = static_cast<size_t>(code - kFirstOptionCode);
       if (optarg == nullptr && options_[row].value_optional && optind < argc &&
@@ -96,12 +137,9 @@ class Reader {
       return {Step::kOption, row, optarg == nullptr ? std::string_view() : std::string_view(optarg),
               ""};
     }
-    const bool row_known = optopt >= kFirstOptionCode;
-    const std::string named =
-        row_known ? std::string(e.dashes) + names_[optopt - kFirstOptionCode] : std::string();
+    const std::string named = std::string(e.dashes) + names_[row_code - kFirstOptionCode];
     if (code == ':') return Fault(SeeHelp(named + " needs a value"));
-    if (row_known) return Fault(SeeHelp(named + " takes no value"));
-    return Fault(UnknownOrAmbiguous(e, options_));
+    return Fault(SeeHelp(named + " takes no value"));
   }
 
  private:

@@ -31,7 +31,10 @@ struct OptionName {
 // same forms: one dash or two ("-root", as the desktop's screen savers write
 // options, or "--root"), and a value after '=' or as the next argument.
 // `apply` returns "" or why the value is not good ("is not a window id"). Each option may be given
-// once; arguments that are not options are faults.
+// once; arguments that are not options are faults. An option is named in
+// full: an abbreviation is an unknown option (named with the options it may
+// have meant), since one that is unique today may not be once options are
+// added.
 //
 // The row `winner` (e.g. --help), when given anywhere on the line, wins over
 // every fault: the line is then read to its end and only that row applied.

@@ -177,6 +177,31 @@ struct Given {
   int count = 0;  // options given
 };
 
+// The name ends in ".png", in any case, after at least one other character.
+bool EndsInPng(std::string_view value) {
+  constexpr std::string_view kSuffix = ".png";
+  return value.size() > kSuffix.size() &&
+         std::equal(
+             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A file --output makes or replaces holds a PNG, so its name says so: a
+// picture named out.jpg would be opened as what it is not. "-", a device or
+// a FIFO is written as it is, whatever its name: so is anything under /dev
+// and /proc (/dev/stdout leads to whatever standard output is, a file of any
+// name). A directory is left to the output, which names it as one.
+std::string OutputNameFault(const std::string& output) {
+  if (output == "-" || output.ends_with('/') || EndsInPng(output)) return "";
+  if (output.starts_with("/dev/") || output.starts_with("/proc/")) return "";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(output, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "";
+  return "--output " + Quoted(output) +
+         " does not end in .png: the picture is a PNG (- writes it to standard output) (see "
+         "--help)";
+}
+
 // A picture attractor-still drew: the options its note holds.
 std::string TakeNoteOf(const PngTexts& texts, const std::string& path, Given& g) {
   std::vector<std::string> args;
@@ -225,6 +250,12 @@ std::string ParseReplayLine(std::string_view value, Given& g) {
 // A line of the show's scene log, or a picture file, or a stream holding
 // either; or the history's latest scenes.
 std::string ParseReplay(std::string_view value, Given& g) {
+  if (value.find_first_not_of(" \t") == std::string_view::npos) {
+    // Most often a grep of the log that found nothing.
+    return "is no line: give it last (the latest scene in the show's history), an end line "
+           "of attractor-show --log FILE (grep '^end ' FILE | tail -n 1 gives the last) or a "
+           "picture attractor-still drew";
+  }
   if (const std::optional<int64_t> back = HistoryBack(value)) {
     g.replay_back = back;
     return "";
@@ -265,8 +296,8 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "prints them, the name in any case (27, LORENZ2, hop3)",
      Row<&Given::scene, ParseScene>},
     {"points", "P",
-     "the run's time is up during event pump number P, after P\n"
-     "points (default 2000000; 1 to 9223372036854775807). The\n"
+     "how long the run is: its time is up after P points of the\n"
+     "orbit (default 2000000; 1 to 9223372036854775807). The\n"
      "show draws far more in a scene: tens to hundreds of\n"
      "millions of points in its 10 seconds, as fast as the\n"
      "machine goes",
@@ -354,12 +385,13 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "large too: dot times N at most 8",
      Row<&Given::supersample, ParseSupersample>},
     {"output", "FILE",
-     "the PNG to write (default: the procedure's name, .png). A\n"
-     "file is written to a temporary file beside it and renamed\n"
-     "over it, so a failure leaves no partial file; through a\n"
-     "symbolic link, the file it leads to is the one replaced; a\n"
-     "device or a FIFO is written where it is. --output - writes\n"
-     "the PNG to standard output (never to a terminal)",
+     "the PNG to write, its name ending in .png in any case\n"
+     "(default: the procedure's name, .png). A file is written\n"
+     "to a temporary file beside it and renamed over it, so a\n"
+     "failure leaves no partial file; through a symbolic link,\n"
+     "the file it leads to is the one replaced; a device or a\n"
+     "FIFO is written where it is, whatever its name. --output -\n"
+     "writes the PNG to standard output (never to a terminal)",
      Row<&Given::output, ParseOutput>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\",\n"
@@ -545,6 +577,9 @@ std::string Check(Given& g) {
   if (o.trace && g.output) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
+  if (g.output) {
+    if (std::string fault = OutputNameFault(o.output); !fault.empty()) return fault;
+  }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
   return CheckRender(g);
 }
@@ -589,7 +624,8 @@ std::string UsageText() {
          cli::OptionLines<Given>(kTable) +
          "\n"
          "Each option may also be written with one dash (-scene 1), and a value after\n"
-         "the option or after '=' (--scene=1, -size=800x600); each may be given once.\n"
+         "the option or after '=' (--scene=1, -size=800x600); each may be given once,\n"
+         "by its whole name.\n"
          "--list takes no other options; --help shows this text whatever else is given.\n"
          "Exit status: 0 done, 2 bad arguments, 1 a file or output could not be written.\n";
 }

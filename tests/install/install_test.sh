@@ -3,7 +3,7 @@
 #
 #   install_test.sh CASE SOURCE_DIR BUILD_DIR VERSION
 #
-# CASE: files, xml, desktop, man, package or options. Each installs from the existing
+# CASE: files, uninstall, xml, desktop, man, package or options. Each installs from the existing
 # build into a temporary folder of its own; nothing is rebuilt.
 set -euo pipefail
 
@@ -27,13 +27,8 @@ expected_files=(
 saver_link=usr/libexec/xscreensaver/attractor-show
 saver_link_target=../../bin/attractor-show
 
-# The show's command-line options. The settings dialog may pass only these,
-# and the manual page describes each. Add an option here when the show gets it.
-# The settings among them each have a control of their own in the dialog.
-show_settings=(--pace --seconds --scenes --fps --dot --seed --log --skip-dark)
-show_options=(--root --window-id --window --monitors --wayland --output --history --name --help
-  --version
-  "${show_settings[@]}")
+# The options that each have a control of their own in the settings dialog.
+show_settings=(--pace --seconds --scenes --fps --dot --seed --log --keep-dark)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -48,6 +43,21 @@ need() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# The show's command-line options, one a line, from its option table as
+# --help prints it ("  --name ..." lines). The settings dialog may pass only
+# these, and the manual page describes each, in its SYNOPSIS too. A show whose
+# --help prints no usage (it would start the show, which finds no display
+# here) fails.
+show_usage() {
+  env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null ||
+    fail "attractor-show --help does not print a usage"
+}
+table_options() {
+  local usage
+  usage=$(show_usage)
+  grep -oE -- '^  --[a-z][a-z-]*' <<<"$usage" | sed 's/^ *//' | sort -u
+}
 
 # The install from the build, as the package and `make install` make it.
 install_to() {
@@ -99,6 +109,52 @@ case_files() {
   scenes=$("$dest/usr/bin/attractor-still" --list | wc -l) ||
     fail "the installed attractor-still does not run"
   [[ "$scenes" -eq 31 ]] || fail "the installed attractor-still lists $scenes scenes, not 31"
+
+  # The build keeps no record of an install that is gone.
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    make -s -C "$source_dir" uninstall BUILD="$build_dir" PREFIX=/usr DESTDIR="$dest" \
+    >"$scratch/make.log" 2>&1 || fail "make uninstall failed: $(cat "$scratch/make.log")"
+}
+
+# `make uninstall` after `make install` into a tree that already held files
+# and folders, some of them where the install goes: the tree is as it was,
+# with a file added meanwhile to an installed folder kept, and that folder.
+case_uninstall() {
+  need make
+  local dest=$scratch/dest
+  mkdir -p "$dest/usr/share/man/man1" "$dest/usr/share/applications" "$dest/usr/lib/empty"
+  echo "another program's page" >"$dest/usr/share/man/man1/other.1"
+  echo keep >"$dest/usr/notes"
+  tree() { (cd "$dest" && find . -printf '%y %m %p\n' | sort); }
+  local before
+  before=$(tree)
+  run_make() {
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+      make -s -C "$source_dir" "$@" BUILD="$build_dir" PREFIX=/usr DESTDIR="$dest" \
+      >"$scratch/make.log" 2>&1
+  }
+  run_make install || fail "make install failed: $(cat "$scratch/make.log")"
+  [[ -x "$dest/usr/bin/attractor-show" ]] || fail "make install put no usr/bin/attractor-show"
+  run_make uninstall || fail "make uninstall failed: $(cat "$scratch/make.log")"
+  [[ "$(tree)" == "$before" ]] ||
+    fail "make uninstall left the tree otherwise than it was:"$'\n'"$(diff <(echo "$before") <(tree))"
+
+  # Installed again, with a file of the user's among the installed ones.
+  run_make install || fail "make install failed: $(cat "$scratch/make.log")"
+  echo mine >"$dest/usr/share/doc/attractor-show/my-notes"
+  run_make uninstall || fail "make uninstall failed: $(cat "$scratch/make.log")"
+  [[ -f "$dest/usr/share/doc/attractor-show/my-notes" ]] || fail "make uninstall removed a user's file"
+  [[ ! -e "$dest/usr/share/doc/attractor-show/copyright" ]] || fail "make uninstall left copyright"
+  rm "$dest/usr/share/doc/attractor-show/my-notes"
+  rmdir "$dest/usr/share/doc/attractor-show" "$dest/usr/share/doc"
+  [[ "$(tree)" == "$before" ]] ||
+    fail "the second make uninstall left the tree otherwise than it was:"$'\n'"$(diff <(echo "$before") <(tree))"
+
+  # Nothing installed there (any more): it says so, fails, and touches nothing.
+  if run_make uninstall; then fail "make uninstall with nothing installed succeeded"; fi
+  grep -q "apt remove attractor-show" "$scratch/make.log" ||
+    fail "make uninstall with nothing installed does not name apt remove: $(cat "$scratch/make.log")"
+  [[ "$(tree)" == "$before" ]] || fail "a failed make uninstall changed the tree"
 }
 
 case_xml() {
@@ -127,14 +183,24 @@ case_xml() {
     [[ "$known" == *" $element "* ]] || fail "element <$element> is not one xscreensaver knows"
   done
 
+  # The page is for the dialog's user: no notes of ours in it, a description
+  # that ends in the line every saver's page has.
+  [[ "$(query 'count(//comment())')" == 0 ]] ||
+    fail "the installed XML carries a comment: $(query '//comment()')"
+  local written_by='Written by [^;]+; [0-9]{4}\.$'
+  [[ "$description" =~ $written_by ]] ||
+    fail "the _description does not end in 'Written by ...; YEAR.': '$description'"
+
   # Every option a control can put on the command line is one the show takes.
+  local show_options
+  show_options=$(table_options | tr '\n' ' ')
   local args
   args=$(query '//@arg | //@arg-set | //@arg-unset' | sed -E 's/^ *arg(-set|-unset)?="([^"]*)"$/\2/')
   local arg option
   while read -r arg; do
     [[ -n "$arg" ]] || continue
     option=${arg%% *}
-    [[ " ${show_options[*]} " == *" $option "* ]] ||
+    [[ " $show_options" == *" $option "* ]] ||
       fail "the XML passes $option, which is not an option of the show"
   done <<<"$args"
   local setting
@@ -143,19 +209,32 @@ case_xml() {
   done
 
   # ... and its value is one the show takes: a choice's whole arg-set, a
-  # number control's lowest and highest value. The show reads its command
-  # line before it looks for a display, so without one a good line ends with
-  # status 1 ("no display") and a bad one with status 2.
+  # check box's arg-unset, a number control's lowest, highest and default
+  # value (a spin button holds whole numbers between them alone). A text
+  # field can hold anything, which the show may refuse with a message no one
+  # sees: the page has none. The show reads its command line before it looks
+  # for a display, so without one a good line ends with status 1 ("no
+  # display") and a bad one with status 2.
+  [[ "$(query 'count(//string)')" == 0 ]] ||
+    fail "the XML has a free text field, which can hold what the show refuses: $(query '//string')"
   local lines=()
   while read -r arg; do
     [[ -n "$arg" ]] && lines+=("$arg")
-  done < <(query '//@arg-set' | sed -E 's/^ *arg-set="([^"]*)"$/\1/')
-  local count i number_arg
+  done < <(query '//@arg-set | //@arg-unset' | sed -E 's/^ *arg-(un)?set="([^"]*)"$/\2/')
+  local count i number_arg bound
   count=$(query 'count(//number)')
   for ((i = 1; i <= count; i++)); do
     number_arg=$(query "string((//number)[$i]/@arg)")
-    lines+=("${number_arg//%/$(query "string((//number)[$i]/@low)")}")
-    lines+=("${number_arg//%/$(query "string((//number)[$i]/@high)")}")
+    for bound in low high default; do
+      local value
+      value=$(query "string((//number)[$i]/@$bound)")
+      [[ "$value" =~ ^-?[0-9]+$ ]] ||
+        fail "number control $i: $bound is '$value', not a whole number"
+      lines+=("${number_arg//%/$value}")
+    done
+    (($(query "string((//number)[$i]/@low)") <= $(query "string((//number)[$i]/@default)") &&
+      $(query "string((//number)[$i]/@default)") <= $(query "string((//number)[$i]/@high)"))) ||
+      fail "number control $i: its default is not between its low and its high"
   done
   local line said status
   for line in "${lines[@]}"; do
@@ -226,10 +305,19 @@ case_man() {
         grep -oE '[A-Z_]{2,}' | sort -u)
     fi
 
-    if [[ "$page" == "$show_page" ]]; then options="${show_options[*]}"; else options=$still_options; fi
+    if [[ "$page" == "$show_page" ]]; then options=$(table_options); else options=$still_options; fi
     for option in $options; do
       grep -qE "^ *$option( |$)" <<<"$text" || fail "$name does not describe $option"
     done
+    # The show's SYNOPSIS names every option as a word of its own.
+    if [[ "$page" == "$show_page" ]]; then
+      local synopsis
+      synopsis=$(sed -n '/^SYNOPSIS/,/^[A-Z]/p' <<<"$text" | sed '1d;$d')
+      for option in $options; do
+        grep -qE -- "(^|[][ |])$option([][ |]|$)" <<<"$synopsis" ||
+          fail "$name's SYNOPSIS leaves out $option:"$'\n'"$synopsis"
+      done
+    fi
   done
 }
 
@@ -298,18 +386,20 @@ case_package() {
   [[ $status -eq 0 && -z "$report" ]] || fail "lintian (status $status): $report"
 }
 
-# The list above against the show's own --help, so neither falls behind. A show
-# whose --help prints no usage (it would start the show, which finds no display
-# here) fails.
+# Every option the show's --help speaks of is one of its option lines, and
+# every option the settings dialog has a control for is among them.
 case_options() {
-  local help
-  help=$(env -i PATH="$PATH" timeout 10 "$build_dir/attractor-show" --help 2>/dev/null) ||
-    fail "attractor-show --help does not print a usage"
-  local listed wanted
-  listed=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
-  wanted=$(printf '%s\n' "${show_options[@]}" | sort -u)
-  [[ "$listed" == "$wanted" ]] ||
-    fail "the show's --help and the list of options differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$listed"))"
+  local usage table mentioned
+  usage=$(show_usage)
+  table=$(table_options)
+  [[ -n "$table" ]] || fail "attractor-show --help lists no options"
+  mentioned=$(grep -oE -- '--[a-z][a-z-]*' <<<"$usage" | sort -u)
+  [[ "$mentioned" == "$table" ]] ||
+    fail "the show's --help speaks of other options than it lists:"$'\n'"$(diff <(echo "$table") <(echo "$mentioned"))"
+  local setting
+  for setting in "${show_settings[@]}"; do
+    grep -qx -- "$setting" <<<"$table" || fail "the dialog's $setting is no option of the show"
+  done
 }
 
 "case_$case_name"

@@ -300,25 +300,31 @@ TEST_F(ShowSettingsTest, TheHistoryKeepsTheLogsLinesUnlessNone) {
 
 // The first scene of a seed is the same every time: E5 on seed 6 diverges at
 // once (3 pixels lit, however many points), on seed 3 it draws (7 % of the
-// screen within 100000 points).
+// screen within 100000 points). In another program's window (here the root
+// window) a dark scene gives way unless --keep-dark says otherwise; in the
+// show's own window only with --skip-dark.
 TEST_F(ShowSettingsTest, SkipDarkEndsAStillDarkSceneTwoSecondsInAndNoOther) {
   struct Case {
     std::vector<std::string> args;
-    bool dark;
+    bool dark;  // the first scene ends as dark two seconds in
   };
   const Case cases[] = {
-      {{"--seed", "6"}, true},
-      {{"--seed", "6", "--pace", "300000", "--dot", "2"}, true},
-      {{"--seed", "3"}, false},
-      {{"--seed", "3", "--pace", "300000"}, false},
+      {{"--skip-dark", "--seed", "6"}, true},
+      {{"--skip-dark", "--seed", "6", "--pace", "300000", "--dot", "2"}, true},
+      {{"--skip-dark", "--seed", "3"}, false},
+      {{"--skip-dark", "--seed", "3", "--pace", "300000"}, false},
+      {{"--root", "--seed", "6"}, true},
+      {{"--root", "--seed", "3"}, false},
+      {{"--root", "--keep-dark", "--seed", "6"}, false},
+      {{"--seed", "6"}, false},
+      {{"--window", "--seed", "6"}, false},
   };
   for (const Case& c : cases) {
     std::string named;
     for (const std::string& a : c.args) named += a + " ";
     SCOPED_TRACE(named);
     const fs::path log = dir_ / ("dark-" + std::to_string(&c - cases) + ".log");
-    std::vector<std::string> args = {"--scenes", "E5",         "--seconds",  "5",
-                                     "--log",    log.string(), "--skip-dark"};
+    std::vector<std::string> args = {"--scenes", "E5", "--seconds", "5", "--log", log.string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ASSERT_NO_FATAL_FAILURE(Start(args, {"ATTRACTOR_SHOW_STATS=1"}));
     const std::vector<SceneStats> scenes = AwaitScenes(1, milliseconds(8000));

@@ -66,8 +66,6 @@ const GoodLine kGoodLines[] = {
     {{"-window-id=010"}, nullptr, kShow, kHost, 10},  // decimal, not octal
     {{"--root", "--window-id", "0x2c00003"}, "0x400007", kShow, kHost, 0x2c00003},
     {{"--window-id", "77", "-root"}, nullptr, kShow, kHost, 77},
-    // A unique abbreviation is the option, as getopt has it.
-    {{"--roo"}, nullptr, kShow, kRoot, 0},
     // --help wins over everything else on the line, even a fault.
     {{"--help"}, nullptr, ShowAction::kHelp, kFull, 0},
     {{"-help"}, nullptr, ShowAction::kHelp, kFull, 0},
@@ -101,14 +99,32 @@ TEST_P(BadLineTest, NamesTheFaultOnOneLine) {
 const BadLine kBadLines[] = {
     {{"--bogus"}, nullptr, "unknown option '--bogus' (see --help)"},
     {{"-x"}, nullptr, "unknown option '-x' (see --help)"},
-    {{"-rootx"}, nullptr, "unknown option '-rootx' (see --help)"},
+    // Options are taken in full only: an abbreviation, unique or not, is
+    // named with the options it may have meant, as is a slip of a letter.
+    {{"-rootx"}, nullptr, "unknown option '-rootx': did you mean -root? (see --help)"},
+    {{"--roo"}, nullptr, "unknown option '--roo': did you mean --root? (see --help)"},
+    {{"--scen", "3"}, nullptr, "unknown option '--scen': did you mean --scenes? (see --help)"},
+    {{"--sec"}, nullptr, "unknown option '--sec': did you mean --seconds? (see --help)"},
+    {{"--sec=5"}, nullptr, "unknown option '--sec=5': did you mean --seconds? (see --help)"},
+    {{"--fp=1"}, nullptr, "unknown option '--fp=1': did you mean --fps? (see --help)"},
+    {{"--pase", "1000"}, nullptr, "unknown option '--pase': did you mean --pace? (see --help)"},
+    {{"--hel"}, nullptr, "unknown option '--hel': did you mean --help? (see --help)"},
+    {{"--seeds", "4"}, nullptr, "unknown option '--seeds': did you mean --seed? (see --help)"},
+    {{"--skipdark"},
+     nullptr,
+     "unknown option '--skipdark': did you mean --skip-dark? (see --help)"},
+    {{"--window-i", "7"},
+     nullptr,
+     "unknown option '--window-i': did you mean --window-id? (see --help)"},
     {{"--root", "extra"}, nullptr, "unexpected argument 'extra' (see --help)"},
     {{"extra", "--root"}, nullptr, "unexpected argument 'extra' (see --help)"},
     {{""}, nullptr, "unexpected argument '' (see --help)"},
     {{"-"}, nullptr, "unexpected argument '-' (see --help)"},
     // After "--" nothing is an option, not even --help.
     {{"--", "--help"}, nullptr, "unexpected argument '--help' (see --help)"},
-    {{"--win"}, nullptr, "ambiguous option '--win': --window or --window-id? (see --help)"},
+    {{"--win"},
+     nullptr,
+     "unknown option '--win': did you mean --window or --window-id? (see --help)"},
     {{"--window-id"}, nullptr, "--window-id needs a value (see --help)"},
     {{"-window-id"}, nullptr, "-window-id needs a value (see --help)"},
     {{"--root=yes"}, nullptr, "--root takes no value (see --help)"},
@@ -252,13 +268,33 @@ const SettingLine kSettingLines[] = {
     {{"-pace", "0050000"}, [](ShowSettings& s) { s.pace = 50'000; }},
     {{"-pace=1234567"}, [](ShowSettings& s) { s.pace = 1'234'567; }},
     {{"--pace", "max"}, [](ShowSettings& s) { s.pace = kUnpaced; }},
-    // In another program's window: 300000 points a second unless told, and
-    // "max" as fast as the machine there too.
-    {{"--root"}, [](ShowSettings& s) { s.pace = kHostWindowPace; }},
-    {{"-window-id", "0x400007"}, [](ShowSettings& s) { s.pace = 300'000; }},
-    {{"--root", "--pace=max"}, [](ShowSettings& s) { s.pace = kUnpaced; }},
-    {{"--window-id", "7", "--pace", "1000"}, [](ShowSettings& s) { s.pace = 1000; }},
+    // In another program's window: 300000 points a second and dark scenes
+    // skipped unless told, "max" as fast as the machine there too.
+    {{"--root"},
+     [](ShowSettings& s) {
+       s.pace = kHostWindowPace;
+       s.skip_dark = true;
+     }},
+    {{"-window-id", "0x400007"},
+     [](ShowSettings& s) {
+       s.pace = 300'000;
+       s.skip_dark = true;
+     }},
+    {{"--root", "--pace=max"},
+     [](ShowSettings& s) {
+       s.pace = kUnpaced;
+       s.skip_dark = true;
+     }},
+    {{"--window-id", "7", "--pace", "1000"},
+     [](ShowSettings& s) {
+       s.pace = 1000;
+       s.skip_dark = true;
+     }},
+    {{"--root", "--keep-dark"}, [](ShowSettings& s) { s.pace = kHostWindowPace; }},
+    {{"-keep-dark", "--window-id", "7"}, [](ShowSettings& s) { s.pace = kHostWindowPace; }},
     {{"--window"}, [](ShowSettings& s) { s.pace = kUnpaced; }},
+    {{"--window", "--keep-dark"}, [](ShowSettings&) {}},
+    {{"--keep-dark"}, [](ShowSettings&) {}},
     {{"--seconds", "1"}, [](ShowSettings& s) { s.seconds = 1; }},
     {{"-seconds=3600"}, [](ShowSettings& s) { s.seconds = 3600; }},
     {{"--dot", "1"}, [](ShowSettings& s) { s.dot = 1; }},
@@ -283,6 +319,7 @@ const SettingLine kSettingLines[] = {
        s.skip_dark = true;
        s.pace = kHostWindowPace;
      }},
+    {{"--window", "--skip-dark"}, [](ShowSettings& s) { s.skip_dark = true; }},
     // Scenes by name in any case or by number, in the order given; a scene
     // given twice is kept twice.
     {{"--scenes", "Hop3"}, [](ShowSettings& s) { s.scenes = {16}; }},
@@ -307,6 +344,7 @@ const SettingLine kSettingLines[] = {
        s.pace = 5000;
        s.fps = true;
        s.dot = 2;
+       s.skip_dark = true;
      }},
     {{"--window", "--seconds", "2", "--scenes", "Comet", "--seed", "7", "--log", "x"},
      [](ShowSettings& s) {
@@ -374,6 +412,13 @@ const BadLine kBadSettingLines[] = {
     {{"--fps=1"}, nullptr, "--fps takes no value (see --help)"},
     {{"--fps", "--fps"}, nullptr, "--fps given twice (see --help)"},
     {{"--skip-dark=yes"}, nullptr, "--skip-dark takes no value (see --help)"},
+    {{"--keep-dark=1"}, nullptr, "--keep-dark takes no value (see --help)"},
+    {{"--root", "--skip-dark", "--keep-dark"},
+     nullptr,
+     "--skip-dark and --keep-dark say opposite things (see --help)"},
+    {{"--keep-dark", "--skip-dark"},
+     nullptr,
+     "--skip-dark and --keep-dark say opposite things (see --help)"},
     {{"--pace", "5000", "--pace", "6000"}, nullptr, "--pace given twice (see --help)"},
     {{"--log="}, nullptr, "--log '' is not a file name (a path, or - for stderr) (see --help)"},
     {{"--history="}, nullptr, "--history '' is not a file name (a path, or none) (see --help)"},
@@ -421,7 +466,7 @@ const BadLine kBadSettingLines[] = {
      "from 1 to 31, or family names, comma-separated) (see --help)"},
     {{"-s", "5"},
      nullptr,
-     "ambiguous option '-s': -scenes, -seconds, -seed or -skip-dark? (see --help)"},
+     "unknown option '-s': did you mean -scenes, -seconds, -seed or -skip-dark? (see --help)"},
     {{"--monitors", "both"}, nullptr, "--monitors 'both' is neither all nor primary (see --help)"},
     // A bad setting is found before the target is looked at.
     {{"--window", "--root", "--dot", "10"},
@@ -503,9 +548,9 @@ TEST(ShowOptionsTest, EachReadStartsAfresh) {
 
 TEST(ShowOptionsTest, UsageNamesEveryOptionAndVersionItsNumber) {
   const std::string usage = ShowUsage();
-  for (const char* option :
-       {"--help", "--version", "--root", "--window-id ID", "--window", "--pace N", "--seconds S",
-        "--scenes LIST", "--fps", "--dot N", "--seed N", "--log FILE", "--skip-dark"}) {
+  for (const char* option : {"--help", "--version", "--root", "--window-id ID", "--window",
+                             "--pace N", "--seconds S", "--scenes LIST", "--fps", "--dot N",
+                             "--seed N", "--log FILE", "--skip-dark", "--keep-dark"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -40,6 +40,15 @@ TEST(TargetPolicyTest, OnlyTheFullScreenShowEndsOnFocusLossAndHidesTheCursor) {
   }
 }
 
+// Paced and skipping dark scenes unless told: in a host's window only, so
+// that the show in a window of its own stays as it always was.
+TEST(TargetPolicyTest, OnlyAnotherProgramsWindowTakesTheHostDefaults) {
+  for (TargetKind kind : kEveryKind) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(TargetPolicyOf(kind).host_defaults, !TargetPolicyOf(kind).owns_window);
+  }
+}
+
 TEST(TargetPolicyTest, TheHostWindowsIdIsKeptOnlyForAGivenWindow) {
   ShowOptions options;
   options.host_window = 0x1234;

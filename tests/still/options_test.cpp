@@ -153,7 +153,9 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
-      {{"--s", "1"}, "ambiguous option '--s': --scene, --seed, --size or --supersample?"},
+      {{"--s", "1"},
+       "unknown option '--s': did you mean --scene, --seed, --size or --supersample?"},
+      {{"--scen", "3"}, "unknown option '--scen': did you mean --scene?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
       {{"--scene", "1", "--trace", "--trace"}, "--trace given twice"},
@@ -277,8 +279,15 @@ TEST(StillOptions, BadReplaysAndMixturesAreRefusedOnOneLine) {
     std::string message;  // the whole line
   };
   const Case cases[] = {
+      // A grep of the log that found nothing: how to find a line.
       {{"--replay", ""},
-       "--replay '' is not a scene log line: an empty scene log line (see --help)"},
+       "--replay '' is no line: give it last (the latest scene in the show's history), an end "
+       "line of attractor-show --log FILE (grep '^end ' FILE | tail -n 1 gives the last) or a "
+       "picture attractor-still drew (see --help)"},
+      {{"--replay", " \t"},
+       "--replay $' \\t' is no line: give it last (the latest scene in the show's history), an "
+       "end line of attractor-show --log FILE (grep '^end ' FILE | tail -n 1 gives the last) or "
+       "a picture attractor-still drew (see --help)"},
       {{"--replay", "middle scene=1" + g},
        "--replay 'middle scene=1 generator=1,2,3,4' is not a scene log line: a scene log line "
        "begins with start or end (see --help)"},

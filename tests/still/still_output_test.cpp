@@ -349,9 +349,45 @@ TEST(StillOutput, DashWritesToStandardOutput) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, PictureOf(kSmallRun));
   EXPECT_TRUE(dir.Names().empty());
-  // A file named "-" is still reachable by its path.
-  ASSERT_EQ(RunStill(dir, With(kSmallRun, {"--output", "./-"})).status, 0);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"-"});
+  // "./-" is a file's name, not standard output: one that is no PNG's name.
+  const Outcome named = RunStill(dir, With(kSmallRun, {"--output", "./-"}));
+  EXPECT_EQ(named.status, 2) << named.err;
+  EXPECT_EQ(named.out, "");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// A file the picture is written to is named as a PNG; a device, a FIFO and
+// "-" are written whatever their names (the tests above: /dev/null,
+// /dev/stdout, a FIFO named "pipe").
+TEST(StillOutput, AFileNameThatDoesNotEndInPngIsRefusedOnOneLine) {
+  struct Case {
+    std::string output;
+    bool written;
+  };
+  const Case cases[] = {
+      {"out.jpg", false}, {"out", false},         {"out.png.txt", false}, {"png", false},
+      {"old.txt", false}, {"sub/out.gif", false}, {"out.png", true},      {"OUT.PNG", true},
+      {"x.pNg", true},    {"sub/out.png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "sub");
+    WriteText(dir.path() / "old.txt", "old");
+    const std::vector<std::string> before = Tree(dir.path());
+    const Outcome r = RunStill(dir, With(kSmallRun, {"--output", c.output}));
+    if (c.written) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadFile(dir.path() / c.output), PictureOf(kSmallRun));
+      continue;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "attractor-still: --output '" + c.output +
+                         "' does not end in .png: the picture is a PNG (- writes it to standard "
+                         "output) (see --help)\n");
+    EXPECT_EQ(Tree(dir.path()), before) << "a file was made or changed";
+    EXPECT_EQ(ReadFile(dir.path() / "old.txt"), "old");
+  }
 }
 
 TEST(StillOutput, DevStdoutReachesTheFileStandardOutputIs) {

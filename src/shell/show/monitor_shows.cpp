@@ -27,7 +27,9 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
       "--scenes",  scenes};
   if (settings.fps) args.emplace_back("--fps");
   if (settings.name) args.emplace_back("--name");
-  if (settings.skip_dark) args.emplace_back("--skip-dark");
+  // Said either way: a copy draws in another program's window, where
+  // skipping dark scenes is the default.
+  args.emplace_back(settings.skip_dark ? "--skip-dark" : "--keep-dark");
   if (settings.seed) {
     args.emplace_back("--seed");
     args.push_back(std::to_string(*settings.seed + static_cast<uint64_t>(monitor)));

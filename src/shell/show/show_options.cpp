@@ -24,7 +24,9 @@ struct Given {
   bool root = false;
   bool window = false;
   std::optional<uint32_t> window_id;
-  bool pace = false;  // --pace given, "max" included
+  bool pace = false;       // --pace given, "max" included
+  bool skip_dark = false;  // --skip-dark given
+  bool keep_dark = false;  // --keep-dark given
 };
 
 // An X11 window id as screen-saver daemons write it: decimal (xsecurelock)
@@ -201,9 +203,17 @@ constexpr cli::OptionRow<Given> kTable[] = {
      }},
     {"skip-dark", "",
      "a scene that has lit under 0.5 % of the screen two seconds in\n"
-     "gives way to the next at once",
+     "gives way to the next at once (the default in another program's\n"
+     "window)",
      [](std::string_view, Given& g) {
-       g.options.settings.skip_dark = true;
+       g.skip_dark = true;
+       return std::string();
+     }},
+    {"keep-dark", "",
+     "every scene runs its whole time, dark or not (the default in a\n"
+     "window of its own)",
+     [](std::string_view, Given& g) {
+       g.keep_dark = true;
        return std::string();
      }},
     {"monitors", "WHICH",
@@ -264,7 +274,13 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   // In another program's window the show is one saver among many: paced
   // unless told otherwise, so that it neither takes a whole core nor draws so
   // many points that a dense attractor ends as noise.
-  if (!g.pace && !ShowTarget(o).OwnsWindow()) o.settings.pace = kHostWindowPace;
+  // For the same reason a scene whose orbit diverged at once does not leave
+  // the host's screen black for its whole time.
+  if (g.skip_dark && g.keep_dark)
+    return "--skip-dark and --keep-dark say opposite things (see --help)";
+  const bool host_defaults = ShowTarget(o).HostDefaults();
+  if (!g.pace && host_defaults) o.settings.pace = kHostWindowPace;
+  o.settings.skip_dark = g.skip_dark || (host_defaults && !g.keep_dark);
   return "";
 }
 
@@ -320,7 +336,8 @@ std::string ShowUsage() {
          " scenes' families, for --scenes: a family stands for its scenes.\n" + FamilyLines() +
          "\n"
          "Each option may also be written with one dash (-root, -window-id ID), and\n"
-         "a value after the option or after '=' (-pace 50000, --pace=50000).\n"
+         "a value after the option or after '=' (-pace 50000, --pace=50000), always\n"
+         "by its whole name.\n"
          "In a window of another program (--root, --window-id) only that program\n"
          "ends the show: SIGTERM, SIGINT or SIGHUP end it, SIGUSR1 starts the next\n"
          "scene, and it ends when the window goes away.\n"
@@ -351,7 +368,8 @@ std::string ShowUsage() {
          "seconds in, and the next one has its whole time (paced so slowly that\n"
          "no scene could light 0.5 % of the screen by then, a scene needs 0.5 %\n"
          "of what its points could have lit). The log's end line then says\n"
-         "skipped=dark.\n";
+         "skipped=dark. In another program's window that is the default, and\n"
+         "--keep-dark gives every scene its whole time there too.\n";
 }
 
 std::string ShowVersion() { return std::string("attractor-show ") + ATTRACTOR_SHOW_VERSION + "\n"; }

@@ -38,6 +38,11 @@ struct TargetPolicy {
   // The one SDL video driver that can reach the window (an X11 window id
   // needs x11); null when any display driver can.
   const char* video_driver;
+  // The show is one saver among many in a host's window: unless told
+  // otherwise it is paced (kHostWindowPace) and a scene still dark two
+  // seconds in gives way, so that neither a whole core nor a black screen
+  // is what the host's user gets.
+  bool host_defaults;
 };
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
@@ -52,7 +57,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = true,
               .window_given_by_id = false,
               .layer_shell_allowed = true,
-              .video_driver = nullptr};
+              .video_driver = nullptr,
+              .host_defaults = false};
     case TargetKind::kWindow:
       return {.owns_window = true,
               .full_screen = false,
@@ -63,7 +69,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = true,
               .window_given_by_id = false,
               .layer_shell_allowed = false,
-              .video_driver = nullptr};
+              .video_driver = nullptr,
+              .host_defaults = false};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -74,7 +81,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = false,
               .window_given_by_id = true,
               .layer_shell_allowed = false,
-              .video_driver = "x11"};
+              .video_driver = "x11",
+              .host_defaults = true};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -85,7 +93,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = false,
               .window_given_by_id = false,
               .layer_shell_allowed = false,
-              .video_driver = "x11"};
+              .video_driver = "x11",
+              .host_defaults = true};
   }
   std::abort();  // not a TargetKind
 }
@@ -107,6 +116,7 @@ class ShowTarget {
   bool HidesCursor() const { return policy_.hides_cursor; }
   bool RendererAllowed() const { return policy_.renderer_allowed; }
   const char* VideoDriver() const { return policy_.video_driver; }
+  bool HostDefaults() const { return policy_.host_defaults; }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot
   // make the target.
   WaylandPath Wayland() const { return wayland_; }
