@@ -1,6 +1,7 @@
 #pragma once
 
 #include "density_cell.h"
+#include "shown_colour_cell.h"
 #include "frame.h"
 
 namespace attractors {
