@@ -101,6 +101,7 @@ bench: build-tests
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery
+	./tools/make_gallery_animation.sh $(BUILD)/attractor-still docs/gallery
 
 # DESTDIR, when given, is put in front of every installed path.
 install: build

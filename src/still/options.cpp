@@ -361,8 +361,8 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"format", "gif|y4m",
      "what --animate writes: gif (the default, unless the file\n"
      "name ends in .y4m), or y4m: a YUV4MPEG2 stream (4:2:0) for\n"
-     "a video encoder, as in attractor-still --scene 16 --animate\n"
-     "- --format y4m | ffmpeg -i - hop3.mp4",
+     "a video encoder: ... --animate - --format y4m | ffmpeg -i -\n"
+     "out.mp4",
      Row<&Given::format, ParseFormat>},
     {"pace", "N",
      "--animate's points a second, 1000 to 100000000 (default\n"
