@@ -1,8 +1,8 @@
 #pragma once
 
 #include "density_cell.h"
-#include "shown_colour_cell.h"
 #include "frame.h"
+#include "shown_colour_cell.h"
 
 namespace attractors {
 
