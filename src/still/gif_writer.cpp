@@ -19,8 +19,11 @@ using attractors::kNowBits;
 constexpr int kColours = 16;
 constexpr int kBitsPerPixel = 4;
 
+// The stream is reached through the writer's pointer to it, which is null
+// once nothing more may be written.
 int Output(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* out = static_cast<std::FILE*>(gif->UserData);
+  std::FILE* out = *static_cast<std::FILE**>(gif->UserData);
+  if (out == nullptr) return 0;
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), out));
 }
 
@@ -67,6 +70,9 @@ GifWriter::GifWriter(std::FILE* out, int width, int height, int fps)
 
 GifWriter::~GifWriter() {
   if (gif_ != nullptr) {
+    // An animation not finished is given up: giflib's close would write its
+    // end, and the stream may have been closed already.
+    out_ = nullptr;
     int ignored = 0;
     EGifCloseFile(gif_, &ignored);
   }
@@ -80,7 +86,7 @@ bool GifWriter::Fail(int gif_error) {
 
 bool GifWriter::Start() {
   int error = 0;
-  gif_ = EGifOpen(out_, Output, &error);
+  gif_ = EGifOpen(&out_, Output, &error);
   if (gif_ == nullptr) return Fail(error);
   EGifSetGifVersion(gif_, true);
   GifColorType colours[kColours];

@@ -1,10 +1,17 @@
 // attractor-still --animate end to end: the frames it writes, read back, and
 // what it leaves when it cannot finish.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,6 +179,63 @@ TEST(StillAnimate, AnAnimationThatCannotBeWrittenIsOneLineAndNoFile) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(dir.Names().empty());
   }
+}
+
+// The run started with its stderr on a new terminal, stdout to /dev/null;
+// what the terminal got until `seen` holds for it (at most `limit`), after
+// which the run is stopped.
+std::string TerminalOutputUntil(const ScratchDir& dir, const Args& args,
+                                bool (*seen)(const std::string&), std::chrono::seconds limit) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    return "";
+  }
+  const std::string slave = ptsname(master);
+  std::vector<std::string> words = {ATTRACTOR_STILL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int tty = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (tty < 0 || null < 0 || dup2(tty, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+        chdir(dir.path().c_str()) != 0) {
+      _exit(127);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!seen(text) && std::chrono::steady_clock::now() < end) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  return text;
+}
+
+TEST(StillAnimate, ATerminalSeesAProgressLine) {
+  ScratchDir dir;
+  // 2 * 10^9 points: many seconds of work, so the line comes well before the end.
+  const std::string text = TerminalOutputUntil(
+      dir,
+      {"--scene", "16", "--size", "64x48", "--animate", "a.gif", "--pace", "100000000", "--seconds",
+       "20"},
+      [](const std::string& t) { return t.find(" s left") != std::string::npos; },
+      std::chrono::seconds(60));
+  EXPECT_NE(text.find("\r\x1b[Kattractor-still: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" of 2000000000 points, "), std::string::npos) << text;
 }
 
 TEST(StillAnimate, BadInputIsStatusTwo) {
