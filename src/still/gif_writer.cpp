@@ -80,7 +80,7 @@ GifWriter::~GifWriter() {
 
 bool GifWriter::Fail(int gif_error) {
   const char* reason = GifErrorString(gif_error);
-  error_ = reason != nullptr ? reason : "the GIF encoder failed";
+  error_ = reason != nullptr ? reason : "GIF encoding failed";
   return false;
 }
 

@@ -95,6 +95,22 @@ TEST(StillAnimate, EachFrameIsTheStillOfThePointsDrawnByItsEnd) {
   }
 }
 
+// A picture attractor-still drew gives its scene, draws and size; the
+// animation's length stays its own.
+TEST(StillAnimate, AReplayedPictureIsAnimatedFromItsNote) {
+  ScratchDir dir;
+  const Args drawn = {"--scene", "25", "--seed", "3", "--size", "96x72"};
+  ASSERT_EQ(RunStill(dir, With(drawn, {"--points", "123", "--output", "p.png"})).status, 0);
+  const Outcome r = RunStill(dir, {"--replay", "p.png", "--animate", "a.gif", "--pace", "20000",
+                                   "--fps", "4", "--seconds", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const DecodedGif gif = DecodeGif(ReadFile(dir.path() / "a.gif"));
+  ASSERT_EQ(gif.error, "");
+  ASSERT_EQ(gif.frames.size(), 8u);
+  EXPECT_EQ(gif.width, 96);
+  EXPECT_EQ(Shown(gif, 7), StillOf(dir, drawn, 40000));
+}
+
 TEST(StillAnimate, Y4mIsAHeaderAndWholeFramesOnStandardOutput) {
   ScratchDir dir;
   const Args run = {"--scene", "16", "--size", "64x48"};
