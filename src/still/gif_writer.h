@@ -44,8 +44,8 @@ class GifWriter final : public FrameWriter {
 int TransparentIndex(const AnimationFrame& frame);
 
 // Row `y` of the frame's rectangle as written: the colour now of every pixel
-// that changed, `transparent` (or, where that continues the run before it,
-// the colour now) for those that did not.
+// that changed, `transparent` for those that did not (their colour now when
+// it is -1).
 void RowIndices(const AnimationFrame& frame, int y, int transparent, uint8_t* indices);
 
 }  // namespace still
