@@ -30,7 +30,7 @@ CLANG_FORMAT ?= clang-format
 # Debian packages to build and run the show and attractor-still.
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev libx11-dev \
                 libwayland-dev libxkbcommon-dev libwayland-bin wayland-protocols \
-                libxss-dev libxext-dev libxrandr-dev
+                libxss-dev libxext-dev libxrandr-dev libgif-dev
 RUN_PACKAGES += $(if $(findstring clang,$(notdir $(CXX))),clang)
 # ... to build the Debian package (dpkg-shlibdeps, `file` for CPack, objcopy).
 PACKAGE_PACKAGES := dpkg-dev file binutils
@@ -101,6 +101,7 @@ bench: build-tests
 
 gallery: build
 	./tools/make_gallery.sh $(BUILD)/attractor-still docs/gallery
+	./tools/make_gallery_animation.sh $(BUILD)/attractor-still docs/gallery
 
 # DESTDIR, when given, is put in front of every installed path.
 install: build

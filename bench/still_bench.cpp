@@ -7,14 +7,20 @@
 // - the program's peak memory drawing a 16384x16384 picture (the default
 //   points of E2, which light pixels all over it): at most 300 MB;
 // - 10^9 points of a scene at 3840x2160 drawn and written as a density
-//   render against the palette render of the same points: about 2x.
+//   render against the palette render of the same points: about 2x;
+// - --animate of a scene's 10 seconds at 30 frames a second, 1024x768: at most
+//   4 MB and written in under 5 s; its peak memory the same for 60 seconds
+//   as for 10 (one picture and one frame's changes, whatever the length).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -135,6 +141,37 @@ void DensityAgainstPalette(benchmark::State& bench, const char* scene) {
   bench.counters["target_ratio"] = 2;
 }
 
+// The size in MB of the file a run wrote, which is then removed.
+double TakeFileMb(const std::string& path) {
+  struct stat st {};
+  const double mb = stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : -1;
+  std::remove(path.c_str());
+  return mb;
+}
+
+void Animation(benchmark::State& bench, const char* scene) {
+  const std::string path = "/tmp/attractor-animate-bench-" + std::to_string(getpid()) + ".gif";
+  const std::vector<std::string> args = {"--scene", scene, "--animate", path};
+  Run ten, sixty;
+  double mb = 0;
+  for (auto _ : bench) {
+    ten = RunProgram(args);
+    mb = TakeFileMb(path);
+    std::vector<std::string> longer = args;
+    longer.insert(longer.end(), {"--seconds", "60"});
+    sixty = RunProgram(longer);
+    TakeFileMb(path);
+    if (ten.status != 0 || sixty.status != 0) bench.SkipWithError("attractor-still failed");
+    bench.SetIterationTime(ten.seconds);
+  }
+  bench.counters["MB"] = mb;
+  bench.counters["target_MB"] = 4;
+  bench.counters["seconds"] = ten.seconds;
+  bench.counters["target_seconds"] = 5;
+  bench.counters["peak_MB_10s"] = ten.peak_mb;
+  bench.counters["peak_MB_60s"] = sixty.peak_mb;
+}
+
 const bool registered = [] {
   for (const char* name : {"E2", "Hop3", "LORENZ2", "TP8"}) {
     const attractors::Scene* scene = attractors::FindScene(name);
@@ -156,6 +193,13 @@ const bool registered = [] {
   for (const char* scene : {"Hop3", "E2", "LORENZ2", "TP8"}) {
     benchmark::RegisterBenchmark(("StillDensity3840x2160/" + std::string(scene)).c_str(),
                                  DensityAgainstPalette, scene)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
+  for (const char* scene : {"Hop3", "LORENZ2", "Pickover", "TP8"}) {
+    benchmark::RegisterBenchmark(("StillAnimate1024x768/" + std::string(scene)).c_str(), Animation,
+                                 scene)
         ->UseManualTime()
         ->Unit(benchmark::kSecond)
         ->Iterations(1);

@@ -4,8 +4,9 @@
 // one library a type (the list is in CMakeLists.txt: the Platform interface
 // for tests, traces and the icon; WindowCanvas, 32-bit colours, for the show's
 // window; PictureCanvas, palette indices, for pictures; DensityCanvas, hit
-// counts, for density renders), with
-// ATTRACTORS_BUILT_FOR naming the type. A program links the types it draws on.
+// counts, for density renders; AnimationCanvas, the colour now and the colour
+// last shown, for animations), with ATTRACTORS_BUILT_FOR naming the type. A program links the types
+// it draws on.
 
 #include "frame.h"
 

@@ -2,6 +2,7 @@
 
 #include "density_cell.h"
 #include "frame.h"
+#include "shown_colour_cell.h"
 
 namespace attractors {
 

@@ -148,6 +148,44 @@ std::string ParseSupersample(std::string_view value, Options& o) {
   return "";
 }
 
+std::string ParseAnimate(std::string_view value, Options& o) {
+  if (value.empty()) return "is not a file name (FILE.gif, or - for standard output)";
+  o.animation = value;
+  return "";
+}
+
+std::string ParseFormat(std::string_view value, Options& o) {
+  if (value == "gif") {
+    o.format = AnimationFormat::kGif;
+  } else if (value == "y4m") {
+    o.format = AnimationFormat::kY4m;
+  } else {
+    return "is not gif or y4m";
+  }
+  return "";
+}
+
+// A whole number from `least` to `most` into `out`.
+template <class T>
+std::string ParseRange(std::string_view value, T least, T most, T& out) {
+  if (!ParseWhole(value, out) || out < least || out > most) {
+    return "is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+  }
+  return "";
+}
+
+std::string ParsePace(std::string_view value, Options& o) {
+  return ParseRange(value, shell::kSlowestPace, shell::kFastestPace, o.pace);
+}
+
+std::string ParseFps(std::string_view value, Options& o) {
+  return ParseRange(value, 1, kMostFramesPerSecond, o.fps);
+}
+
+std::string ParseSeconds(std::string_view value, Options& o) {
+  return ParseRange(value, 1, shell::kLongestSeconds, o.seconds);
+}
+
 // Xoshiro256 never leaves the state of four zero words, nor gets there.
 constexpr const char* kNotAState =
     "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
@@ -174,6 +212,7 @@ struct Given {
   // --replay last-N: the Nth ended scene before the history's latest.
   std::optional<int64_t> replay_back;
   bool history = false;
+  bool animate = false, format = false, pace = false, fps = false, seconds = false;
   int count = 0;  // options given
 };
 
@@ -393,6 +432,28 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "FIFO is written where it is, whatever its name. --output -\n"
      "writes the PNG to standard output (never to a terminal)",
      Row<&Given::output, ParseOutput>},
+    {"animate", "FILE.gif|-",
+     "draw the run as the show draws it at a pace, frame by frame,\n"
+     "into an animated GIF (- for standard output, never a\n"
+     "terminal): each frame the picture after its share of the\n"
+     "points, the show's palette, looping, and the last frame the\n"
+     "picture --points P gives for P = pace x seconds. Written\n"
+     "whole or not at all, as a PNG is. Not with --output,\n"
+     "--points, --trace or a density render",
+     Row<&Given::animate, ParseAnimate>},
+    {"format", "gif|y4m",
+     "what --animate writes: gif (the default, unless the file\n"
+     "name ends in .y4m), or y4m: a YUV4MPEG2 stream (4:2:0) for\n"
+     "a video encoder: ... --animate - --format y4m | ffmpeg -i -\n"
+     "out.mp4",
+     Row<&Given::format, ParseFormat>},
+    {"pace", "N",
+     "--animate's points a second, 1000 to 100000000 (default\n"
+     "300000, the show's in a screen saver's window)",
+     Row<&Given::pace, ParsePace>},
+    {"fps", "F", "--animate's frames a second, 1 to 50 (default 30)", Row<&Given::fps, ParseFps>},
+    {"seconds", "S", "--animate's length in seconds, 1 to 3600 (default 10)",
+     Row<&Given::seconds, ParseSeconds>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\",\n"
      "then \"clear\" for every clear and \"h v c\" for every\n"
@@ -461,10 +522,11 @@ std::string TakeReplay(Given& g) {
            ": the line gives the scene and the generator (see --help)";
   }
   Options& o = g.options;
-  if (line.ended && g.points) {
+  // An animation's length is its own (--seconds): the line's points play no part.
+  if (line.ended && g.points && !g.animate) {
     return "--replay of an end line takes no --points: the line gives them (see --help)";
   }
-  if (!line.ended && !g.points) {
+  if (!line.ended && !g.points && !g.animate) {
     return "--replay of a start line needs --points: only an end line gives them (see --help)";
   }
   if (!g.size && (line.width > kMaxSide || line.height > kMaxSide)) {
@@ -538,6 +600,39 @@ std::string CheckRender(const Given& g) {
   return "";
 }
 
+// --animate and the options that shape it, against the rest.
+std::string CheckAnimation(Given& g) {
+  Options& o = g.options;
+  if (!g.animate) {
+    for (const auto& [given, name] : {std::pair{g.format, "--format"},
+                                      {g.pace, "--pace"},
+                                      {g.fps, "--fps"},
+                                      {g.seconds, "--seconds"}}) {
+      if (given) {
+        return std::string(name) +
+               " shapes an animation only: give --animate FILE.gif (see --help)";
+      }
+    }
+    return "";
+  }
+  for (const auto& [given, name] : {std::pair{g.trace, "--trace"},
+                                    {g.output, "--output"},
+                                    {g.points, "--points"},
+                                    {g.gamma, "--gamma"},
+                                    {g.supersample, "--supersample"}}) {
+    if (given) {
+      return std::string("--animate takes no ") + name +
+             ": it draws --pace points a second for --seconds, as the show draws them, into "
+             "its own file (see --help)";
+    }
+  }
+  if (g.render && o.render == Render::kDensity) {
+    return "--animate takes no --render density: it draws as the show draws (see --help)";
+  }
+  if (!g.format && o.animation.ends_with(".y4m")) o.format = AnimationFormat::kY4m;
+  return "";
+}
+
 // The options against each other.
 std::string Check(Given& g) {
   Options& o = g.options;
@@ -563,11 +658,14 @@ std::string Check(Given& g) {
   if (g.replay_back) {
     if (std::string error = TakeFromHistory(g); !error.empty()) return error;
   }
+  if (std::string error = CheckAnimation(g); !error.empty()) return error;
   if (g.replay) {
     if (std::string error = TakeReplay(g); !error.empty()) return error;
   }
   if (g.note_args) {
     if (std::string error = TakeNote(g); !error.empty()) return error;
+    // An animation is drawn as the show draws, whatever render the picture had.
+    if (g.animate) o.render = Render::kPalette;
   }
   if (g.generator && (g.draws || g.seed)) {
     return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
@@ -614,6 +712,8 @@ std::string UsageText() {
          "  attractor-still --replay last|last-N [--history FILE] [--size WxH] [...]\n"
          "  attractor-still --history [FILE]\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
+         "  attractor-still ... --animate FILE.gif|- [--format gif|y4m] [--pace N]\n"
+         "                  [--fps F] [--seconds S]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

@@ -11,6 +11,7 @@
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
 #include "common/option_table.h"
+#include "shell/show/show_options.h"
 
 namespace still {
 
@@ -24,6 +25,15 @@ inline constexpr double kDefaultGamma = 2.2;
 inline constexpr double kLeastGamma = 0.5;
 inline constexpr double kGreatestGamma = 5.0;
 inline constexpr int kLargestSupersample = 4;
+
+// What --animate writes: an animated GIF, or a YUV4MPEG2 stream for a video
+// encoder.
+enum class AnimationFormat { kGif, kY4m };
+inline constexpr int kDefaultFramesPerSecond = 30;
+// GIF keeps time in hundredths of a second, and viewers stretch frames
+// shorter than two of them.
+inline constexpr int kMostFramesPerSecond = 50;
+inline constexpr int kDefaultAnimationSeconds = 10;
 
 inline constexpr int64_t kDefaultPoints = 2'000'000;
 inline constexpr uint64_t kDefaultSeed = 1;
@@ -54,6 +64,13 @@ struct Options {
   // Said on standard error before the run: the history's lines that were
   // skipped, each a word.
   std::vector<std::string> notices;
+  // --animate: the run drawn at a pace, frame by frame, to this file ("-":
+  // standard output). Empty: a still.
+  std::string animation;
+  AnimationFormat format = AnimationFormat::kGif;
+  int64_t pace = shell::kHostWindowPace;  // points a second, as the show in a saver's window
+  int fps = kDefaultFramesPerSecond;
+  int seconds = kDefaultAnimationSeconds;
 };
 
 // Exit statuses.

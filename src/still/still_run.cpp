@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "animation.h"
 #include "attractors/frame.h"
 #include "attractors/scene_table.h"
 #include "available_memory.h"
@@ -17,10 +19,12 @@
 #include "common/scene_history.h"
 #include "density_tones.h"
 #include "drawing_note.h"
+#include "gif_writer.h"
 #include "headless_platform.h"
 #include "output_file.h"
 #include "png_writer.h"
 #include "recorder.h"
+#include "y4m_writer.h"
 
 namespace still {
 
@@ -162,6 +166,34 @@ int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
   return 0;
 }
 
+std::unique_ptr<FrameWriter> WriterOf(const Options& o, std::FILE* stream) {
+  switch (o.format) {
+    case AnimationFormat::kGif:
+      return std::make_unique<GifWriter>(stream, o.width, o.height, o.fps);
+    case AnimationFormat::kY4m:
+      return std::make_unique<Y4mWriter>(stream, o.width, o.height, o.fps);
+  }
+  return nullptr;
+}
+
+int Animate(const Options& o, std::FILE* out, std::FILE* err) {
+  OutputFile file(o.animation, fileno(out));
+  if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
+  std::optional<Progress> progress;
+  if (isatty(fileno(err))) progress.emplace(err, o.pace * o.seconds);
+  const std::unique_ptr<FrameWriter> writer = WriterOf(o, file.stream());
+  const AnimationRun run{o.scene->number, DrawsOf(o), o.width, o.height,
+                         o.dot,           o.pace,     o.fps,   o.seconds};
+  const bool written = DrawAnimation(run, *writer, progress ? &*progress : nullptr);
+  progress.reset();
+  if (!written) {
+    file.Abandon(writer->error());
+    return Failed(err, file.error(), kStatusIoFailure);
+  }
+  if (!file.Commit()) return Failed(err, file.error(), kStatusIoFailure);
+  return 0;
+}
+
 }  // namespace
 
 // The history's ended scenes, the latest last, each with the name --replay
@@ -209,6 +241,7 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
     case Mode::kRender:
       break;
   }
+  if (!o.animation.empty()) return Animate(o, out, err);
   const attractors::SurfaceUnits units(o.width, o.height);
   return o.trace ? Trace(o, units, out, err) : DrawPicture(o, out, err);
 }

@@ -347,7 +347,7 @@ case_package() {
   # Versioned entries for the libraries the programs link: dpkg-shlibdeps read them.
   local depends library
   depends=$(field Depends)
-  for library in libc6 libsdl2-2.0-0 libpng16-16; do
+  for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7; do
     [[ "$depends" =~ (^|, )$library\ \(\>=\ [^\)]+\) ]] ||
       fail "Depends lacks a versioned $library: '$depends'"
   done

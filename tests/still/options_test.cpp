@@ -154,7 +154,7 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--points"}, "--points needs a value"},
       {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
       {{"--s", "1"},
-       "unknown option '--s': did you mean --scene, --seed, --size or --supersample?"},
+       "unknown option '--s': did you mean --scene, --seconds, --seed, --size or --supersample?"},
       {{"--scen", "3"}, "unknown option '--scen': did you mean --scene?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
