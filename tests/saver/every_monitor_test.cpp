@@ -146,6 +146,8 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
       {"SIGKILL of the show", [this] { show_->Signal(SIGKILL); }, false},
   };
   bool looked = false;
+  // The show draws at the monitors' sizes and never sets a mode.
+  const std::string modes = server_.Modes();
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.cause);
     pid_t copy = -1;
@@ -171,6 +173,7 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
     EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(2000)))
         << "the second monitor's show runs on after " << ending.cause;
     if (!Ended(copy)) kill(copy, SIGKILL);
+    EXPECT_EQ(server_.Modes(), modes) << "a monitor's mode changed";
   }
 }
 
