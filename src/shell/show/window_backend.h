@@ -68,6 +68,10 @@ class WindowBackend {
   // the cover of a monitor that has gone; none where a copy cannot draw in a
   // cover.
   virtual std::vector<std::vector<std::string>> CoverArgumentsForCopies() { return {}; }
+  // The number of cover `index`'s monitor, which its copy is told: its place
+  // in the window system's list of monitors, the show's own left out (the
+  // show's is 0), where the window system says; the cover's place otherwise.
+  virtual int CoverMonitor(size_t index) { return static_cast<int>(index) + 1; }
   // A copy of the show draws in cover `index` now (`drawn`), or no longer:
   // only a cover no copy draws in is painted black again when it needs it.
   virtual void CoverDrawnByCopy(size_t /*index*/, bool /*drawn*/) {}
