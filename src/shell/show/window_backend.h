@@ -65,8 +65,8 @@ class WindowBackend {
 
   // The arguments that have a copy of the show draw in each cover of another
   // monitor, in the covers' order (index 0 the second monitor's), empty for
-  // the cover of a monitor that has gone; none where a copy cannot draw in a
-  // cover.
+  // the cover of a monitor that has gone (a monitor that comes may take its
+  // place, with other arguments); none where a copy cannot draw in a cover.
   virtual std::vector<std::vector<std::string>> CoverArgumentsForCopies() { return {}; }
   // The number of cover `index`'s monitor, which its copy is told: its place
   // in the window system's list of monitors, the show's own left out (the
