@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -41,19 +42,31 @@ constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
 // How long a show may take to end after xscreensaver-command -deactivate.
 constexpr milliseconds kEndLimit(2000);
 
+// Whether `window` has `property`; its atoms, when it holds atoms (32 at
+// most), in `atoms`.
+bool ReadProperty(Display* x, Window window, Atom property, std::vector<Atom>& atoms) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(x, window, property, 0, 32, False, AnyPropertyType, &type,
+                                     &format, &count, &after, &data);
+  atoms.clear();
+  if (got == Success && type == XA_ATOM && format == 32) {
+    const auto* first = reinterpret_cast<const Atom*>(data);
+    atoms.assign(first, first + count);
+  }
+  if (data != nullptr) XFree(data);
+  return got == Success && type != None;
+}
+
 // The daemon's own window: the root window's child with _SCREENSAVER_VERSION.
 Window DaemonWindow(Display* x) {
   const Atom version = XInternAtom(x, "_SCREENSAVER_VERSION", False);
+  std::vector<Atom> ignored;
   for (Window window : TopLevelWindows(x)) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int got = XGetWindowProperty(x, window, version, 0, 0, False, AnyPropertyType, &type,
-                                       &format, &count, &after, &data);
-    if (data != nullptr) XFree(data);
-    if (got == Success && type != None) return window;
+    if (ReadProperty(x, window, version, ignored)) return window;
   }
   return None;
 }
@@ -247,21 +260,12 @@ std::vector<Window> FullScreenWindows(Display* x) {
   const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
   const Atom full_screen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
   std::vector<Window> found;
+  std::vector<Atom> states;
   for (Window window : TopLevelWindows(x)) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, state, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) != Success) {
-      continue;
+    if (ReadProperty(x, window, state, states) &&
+        std::find(states.begin(), states.end(), full_screen) != states.end()) {
+      found.push_back(window);
     }
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      if (atoms[i] == full_screen) found.push_back(window);
-    }
-    if (data != nullptr) XFree(data);
   }
   return found;
 }
