@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -26,6 +27,7 @@
 #include "attractors/scene_table.h"
 #include "support/show_run.h"
 #include "support/stats_lines.h"
+#include "support/two_monitor_server.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 
@@ -693,6 +695,57 @@ INSTANTIATE_TEST_SUITE_P(Targets, EmbeddedPaceTest,
                                            PaceCase{
                                                "RootGivenPace", {"--pace", "20000"}, true, 20'000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// xscreensaver's windows carry the full-screen state, and its daemon unmaps
+// and maps them again as it fades and wakes; on a desktop whose monitors
+// have modes to change to, the show draws at the size it is given and every
+// monitor keeps its mode, while the show runs and after.
+TEST(EmbeddedShowModeTest, AFullScreenHostWindowMappedAgainLeavesEveryModeAsItWas) {
+  std::string error;
+  if (!TwoMonitorServer::Installed(error)) GTEST_SKIP() << error;
+  TwoMonitorServer server;
+  ASSERT_TRUE(server.Start(error)) << error;
+  Display* x = server.Connection();
+  XSetErrorHandler(IgnoreXErrors);
+  const Rect area = {0, 0, TwoMonitorServer::kWidth, TwoMonitorServer::kHeight};
+  const Window host = XCreateSimpleWindow(x, DefaultRootWindow(x), area.x, area.y, area.width,
+                                          area.height, 0, 0, kHostColour);
+  const Atom full_screen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(x, host, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&full_screen), 1);
+  XMapWindow(x, host);
+  XSync(x, False);
+  const std::string modes = server.Modes();
+  ASSERT_NE(modes, "");
+  const std::vector<Atom> properties = Properties(x, host);
+  const auto shot = [&] { return TakeScreenshot(x).Crop(area.x, area.y, area.width, area.height); };
+
+  std::unique_ptr<ChildProcess> show;
+  ASSERT_NO_FATAL_FAILURE(StartShowUntilLit(show, server.DisplayName(),
+                                            {"--window-id", HexId(host)}, {},
+                                            [&] { return PointsIn(shot(), kHostColour) > 0; }));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("mapped again " + std::to_string(round) + " times");
+    XUnmapWindow(x, host);
+    XSync(x, False);
+    XMapWindow(x, host);
+    XSync(x, False);
+    // Mapped again, the window is the host's colour until the show, having
+    // had the news, puts its picture back.
+    EXPECT_TRUE(WaitUntil([&] { return shot().CountOf(kHostColour) == 0; }, milliseconds(2000)))
+        << "the picture did not come back; stderr: " << show->Stderr();
+    EXPECT_EQ(server.Modes(), modes) << "a monitor's mode changed";
+  }
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x, host, &a));
+  EXPECT_EQ(a.width, area.width);
+  EXPECT_EQ(a.height, area.height);
+  EXPECT_EQ(Properties(x, host), properties) << "the host window's properties changed";
+  show->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show, 0, milliseconds(1500), "SIGTERM");
+  EXPECT_EQ(server.Modes(), modes) << "a monitor's mode changed as the show ended";
+  EXPECT_EQ(show->Stderr(), "");
+}
 
 }  // namespace
 }  // namespace window_test

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,8 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
       {"SIGKILL of the show", [this] { show_->Signal(SIGKILL); }, false},
   };
   bool looked = false;
+  // The show draws at the monitors' sizes and never sets a mode.
+  const std::string modes = server_.Modes();
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.cause);
     pid_t copy = -1;
@@ -171,6 +174,7 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
     EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(2000)))
         << "the second monitor's show runs on after " << ending.cause;
     if (!Ended(copy)) kill(copy, SIGKILL);
+    EXPECT_EQ(server_.Modes(), modes) << "a monitor's mode changed";
   }
 }
 
@@ -298,6 +302,196 @@ TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
       << "), show points on it " << PointsIn(Monitor(1), kDesktopColour)
       << ", desktop pixels left on it " << Monitor(1).CountOf(kDesktopColour)
       << "; stderr: " << show_->Stderr();
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
+}
+
+// The show's windows, from left to right: its own on the first monitor, the
+// second's cover.
+std::vector<Window> WindowsLeftToRight(Display* x, pid_t show) {
+  std::vector<Window> ours = TopLevelWindowsMadeBy(x, show);
+  const auto left = [&](Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(x, w, &a) != 0 ? a.x : -1;
+  };
+  std::sort(ours.begin(), ours.end(), [&](Window a, Window b) { return left(a) < left(b); });
+  return ours;
+}
+
+std::string Geometry(Display* x, Window w) {
+  XWindowAttributes a;
+  if (XGetWindowAttributes(x, w, &a) == 0) return "gone";
+  return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) +
+         "+" + std::to_string(a.y) + (a.map_state == IsViewable ? "" : " unmapped");
+}
+
+// A monitor given another mode: the show's window or cover on it takes the
+// monitor's new size, and the show in it draws on at that size, as in a
+// window resized; no cover comes or goes, and the copy goes on.
+struct ModeCase {
+  const char* name;
+  const char* output;
+  int monitor;  // its place from the left
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+class MonitorModeTest : public EveryMonitorTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(MonitorModeTest, TheShowOnItFollowsItsNewSize) {
+  constexpr int kNewW = 800;
+  constexpr int kNewH = 600;
+  const ModeCase& c = GetParam();
+  pid_t copy = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4", "--scenes", "Hop3"}, copy));
+  const std::vector<Window> ours = WindowsLeftToRight(x_, show_->Pid());
+  ASSERT_EQ(ours.size(), 2u);
+  std::string error;
+  ASSERT_TRUE(server_.SetMode(c.output, kNewW, kNewH, error)) << error;
+  const Window changed = ours[c.monitor];
+  const std::string want = std::to_string(kNewW) + "x" + std::to_string(kNewH) + "+" +
+                           std::to_string(c.monitor * kW) + "+0";
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(x_, changed) == want; }, milliseconds(3000)))
+      << "the window on " << c.output << " is " << Geometry(x_, changed) << ", not " << want;
+  const Window other = ours[1 - c.monitor];
+  EXPECT_EQ(Geometry(x_, other), std::to_string(kW) + "x" + std::to_string(kH) + "+" +
+                                     std::to_string((1 - c.monitor) * kW) + "+0");
+  const auto part = [&] { return TakeScreenshot(x_).Crop(c.monitor * kW, 0, kNewW, kNewH); };
+  std::string stray;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        stray.clear();
+        const Screenshot shot = part();
+        return shot.OnlyShowColours(stray) && PointsIn(shot, kDesktopColour) > 0;
+      },
+      milliseconds(3000)))
+      << "no picture at the new size on " << c.output << ": " << stray;
+  EXPECT_EQ(WindowsLeftToRight(x_, show_->Pid()), ours) << "a window of the show came or went";
+  EXPECT_EQ(ChildrenOf(show_->Pid()), std::vector<pid_t>{copy}) << "the copy did not go on";
+  EXPECT_TRUE(show_->Running()) << show_->Stderr();
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
+  EXPECT_EQ(show_->Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, MonitorModeTest,
+                         ::testing::Values(ModeCase{"Primary", "DUMMY0", 0},
+                                           ModeCase{"Second", "DUMMY1", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first scene each copy started on monitor 1, in the order of the log.
+std::vector<common::SceneLogLine> CopyStarts(const std::string& log) {
+  std::vector<common::SceneLogLine> starts;
+  for (const common::SceneLogLine& line : testing_support::ReadSceneLog(log)) {
+    if (!line.ended && line.monitor.value_or(0) != 0) starts.push_back(line);
+  }
+  return starts;
+}
+
+// A monitor switched off and on again, time after time, is the same monitor
+// each time: its place in the server's list gives its number and seed, and
+// the cover of each time before is gone from the server.
+TEST_F(EveryMonitorTest, AMonitorThatComesBackKeepsItsNumberAndLeavesNoWindowBehind) {
+  const std::string log = testing::TempDir() + "every_monitor_back.log";
+  std::filesystem::remove(log);
+  pid_t copy = -1;
+  // One long scene a copy: each copy's start is one line.
+  ASSERT_NO_FATAL_FAILURE(
+      StartOnBoth({"--seed", "7", "--log", log, "--seconds", "3600", "--scenes", "Hop3"}, copy));
+  std::string error;
+  constexpr int kRounds = 3;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Each copy has started its scene before its monitor goes.
+    ASSERT_TRUE(WaitUntil([&] { return CopyStarts(log).size() == static_cast<size_t>(round); },
+                          milliseconds(3000)))
+        << CopyStarts(log).size() << " starts of copies in the log";
+    ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+        << "the show of the monitor that went runs on";
+    ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
+    std::vector<pid_t> copies;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          copies = ChildrenOf(show_->Pid());
+          return copies.size() == 1 && !Ended(copies[0]);
+        },
+        milliseconds(5000)))
+        << "no copy for the monitor that came back; stderr: " << show_->Stderr();
+    copy = copies[0];
+  }
+  std::vector<common::SceneLogLine> starts;
+  EXPECT_TRUE(WaitUntil([&] { return (starts = CopyStarts(log)).size() == kRounds + 1; },
+                        milliseconds(3000)))
+      << starts.size() << " starts of copies in the log, not " << kRounds + 1;
+  for (const common::SceneLogLine& start : starts) {
+    EXPECT_EQ(start.monitor.value_or(-1), 1) << "a copy named another monitor";
+    EXPECT_EQ(start.generator, starts[0].generator) << "a copy drew from another seed";
+  }
+  EXPECT_EQ(TopLevelWindowsMadeBy(x_, show_->Pid()).size(), 2u)
+      << "the covers of the monitor's earlier times are still there";
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
+  std::filesystem::remove(log);
+}
+
+// A copy killed outright is started again, a few times a minute; then its
+// monitor stays black, the show says so in one line and goes on.
+TEST_F(EveryMonitorTest, AKilledCopyIsStartedAgainAFewTimesThenItsMonitorStaysBlack) {
+  constexpr int kStartsAgain = 3;
+  pid_t copy = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
+  for (int kill_count = 1; kill_count <= kStartsAgain; ++kill_count) {
+    SCOPED_TRACE("kill " + std::to_string(kill_count));
+    kill(copy, SIGKILL);
+    std::vector<pid_t> copies;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          copies = ChildrenOf(show_->Pid());
+          return copies.size() == 1 && copies[0] != copy && !Ended(copies[0]) &&
+                 PointsIn(Monitor(1), kDesktopColour) > 0;
+        },
+        milliseconds(5000)))
+        << "the killed copy was not started again; stderr: " << show_->Stderr();
+    copy = copies[0];
+  }
+  EXPECT_EQ(show_->Stderr(), "");
+  kill(copy, SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] { return Monitor(1).CountOf(0) == kW * kH; }, milliseconds(2000)))
+      << "the second monitor is not black after the copy was killed once more";
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
+  EXPECT_TRUE(ChildrenOf(show_->Pid()).empty()) << "the copy was started yet again";
+  const std::string said = show_->Stderr();
+  EXPECT_NE(said.find("monitor 1"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "not one line: " << said;
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
+}
+
+// While the X server's saver has blanked the screen the show sleeps; a
+// monitor that goes meanwhile still takes its show with it, and one that
+// comes gets one.
+TEST_F(EveryMonitorTest, MonitorsAreFollowedWhileTheScreenIsBlanked) {
+  pid_t copy = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
+  XForceScreenSaver(x_, ScreenSaverActive);
+  XSync(x_, False);
+  std::string error;
+  ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+      << "the show of a monitor that went runs on while the screen is blanked";
+  ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
+        return copies.size() == 1 && !Ended(copies[0]);
+      },
+      milliseconds(5000)))
+      << "no show for the monitor that came while the screen is blanked";
+  XForceScreenSaver(x_, ScreenSaverReset);
+  XSync(x_, False);
+  EXPECT_TRUE(WaitUntil([&] { return BothLit(); }, milliseconds(5000)))
+      << "not both monitors lit after the screen woke";
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
 }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,7 @@
 
 #include "support/saver_host.h"
 #include "support/show_run.h"
+#include "support/two_monitor_server.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
 
@@ -40,19 +42,31 @@ constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
 // How long a show may take to end after xscreensaver-command -deactivate.
 constexpr milliseconds kEndLimit(2000);
 
+// Whether `window` has `property`; its atoms, when it holds atoms (32 at
+// most), in `atoms`.
+bool ReadProperty(Display* x, Window window, Atom property, std::vector<Atom>& atoms) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(x, window, property, 0, 32, False, AnyPropertyType, &type,
+                                     &format, &count, &after, &data);
+  atoms.clear();
+  if (got == Success && type == XA_ATOM && format == 32) {
+    const auto* first = reinterpret_cast<const Atom*>(data);
+    atoms.assign(first, first + count);
+  }
+  if (data != nullptr) XFree(data);
+  return got == Success && type != None;
+}
+
 // The daemon's own window: the root window's child with _SCREENSAVER_VERSION.
 Window DaemonWindow(Display* x) {
   const Atom version = XInternAtom(x, "_SCREENSAVER_VERSION", False);
+  std::vector<Atom> ignored;
   for (Window window : TopLevelWindows(x)) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int got = XGetWindowProperty(x, window, version, 0, 0, False, AnyPropertyType, &type,
-                                       &format, &count, &after, &data);
-    if (data != nullptr) XFree(data);
-    if (got == Success && type != None) return window;
+    if (ReadProperty(x, window, version, ignored)) return window;
   }
   return None;
 }
@@ -91,8 +105,8 @@ class XscreensaverTest : public ::testing::Test {
 
   // Starts the daemon, its saver list holding only the copied show, and
   // waits until it answers.
-  void StartDaemon(XvfbServer& server) {
-    display_ = server.DisplayName();
+  void StartDaemon(const std::string& display) {
+    display_ = display;
     ASSERT_TRUE(home_.WriteFile(".xscreensaver",
                                 "mode: one\n"
                                 "selected: 0\n"
@@ -203,7 +217,7 @@ TEST_F(XscreensaverTest, ActivateShowsTheShowInItsWindowAndDeactivateEndsIt) {
   XvfbServer server;
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
-  ASSERT_NO_FATAL_FAILURE(StartDaemon(server));
+  ASSERT_NO_FATAL_FAILURE(StartDaemon(server.DisplayName()));
   ASSERT_NO_FATAL_FAILURE(ActivateUntilLit(server.Connection(), {0}));
   ExpectShowColoursOnly(server.Connection(), 0);
 
@@ -230,7 +244,7 @@ TEST_F(XscreensaverTest, EveryXScreenShowsTheShow) {
   XvfbServer server;
   std::string error;
   ASSERT_TRUE(server.Start(error, {"1024x768x24", "800x600x24"})) << error;
-  ASSERT_NO_FATAL_FAILURE(StartDaemon(server));
+  ASSERT_NO_FATAL_FAILURE(StartDaemon(server.DisplayName()));
   ASSERT_NO_FATAL_FAILURE(ActivateUntilLit(server.Connection(), {0, 1}));
   ExpectShowColoursOnly(server.Connection(), 0);
   ExpectShowColoursOnly(server.Connection(), 1);
@@ -238,6 +252,56 @@ TEST_F(XscreensaverTest, EveryXScreenShowsTheShow) {
   EXPECT_EQ(shows.size(), 2u) << "not one show for each screen";
   EXPECT_EQ(DeactivateAndWaitForShowsToEnd(server.Connection(), shows), std::vector<pid_t>())
       << "shows still run 2 s after -deactivate; xscreensaver says: " << daemon_->Stderr();
+}
+
+// The windows of the daemon's that carry the full-screen state: the ones the
+// shows draw in.
+std::vector<Window> FullScreenWindows(Display* x) {
+  const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+  const Atom full_screen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+  std::vector<Window> found;
+  std::vector<Atom> states;
+  for (Window window : TopLevelWindows(x)) {
+    if (ReadProperty(x, window, state, states) &&
+        std::find(states.begin(), states.end(), full_screen) != states.end()) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
+// On two monitors whose modes can change, the daemon's full-screen windows
+// unmapped and mapped again while the shows draw in them: every monitor
+// keeps its mode, while the shows run and after the daemon has gone.
+TEST_F(XscreensaverTest, WindowsMappedAgainOnTwoMonitorsLeaveEveryModeAsItWas) {
+  std::string error;
+  if (!TwoMonitorServer::Installed(error)) GTEST_SKIP() << error;
+  TwoMonitorServer server;
+  ASSERT_TRUE(server.Start(error)) << error;
+  Display* x = server.Connection();
+  const std::string modes = server.Modes();
+  ASSERT_NO_FATAL_FAILURE(StartDaemon(server.DisplayName()));
+  ASSERT_NO_FATAL_FAILURE(ActivateUntilLit(x, {0}));
+  const std::vector<Window> windows = FullScreenWindows(x);
+  ASSERT_FALSE(windows.empty()) << "no window of the daemon's in the full-screen state";
+  const XErrorHandler before = XSetErrorHandler(IgnoreXError);
+  for (Window window : windows) {
+    XUnmapWindow(x, window);
+    XSync(x, False);
+    XMapWindow(x, window);
+    XSync(x, False);
+  }
+  XSetErrorHandler(before);
+  // A mode set comes within a frame of the map; none may come at all.
+  EXPECT_FALSE(WaitUntil([&] { return server.Modes() != modes; }, milliseconds(1000)))
+      << "a monitor's mode changed:\n"
+      << server.Modes() << "instead of\n"
+      << modes;
+  EXPECT_EQ(DeactivateAndWaitForShowsToEnd(x, home_.ShowProcesses()), std::vector<pid_t>())
+      << "shows still run 2 s after -deactivate; xscreensaver says: " << daemon_->Stderr();
+  EXPECT_EQ(Command("-exit"), 0);
+  EXPECT_TRUE(daemon_->WaitForExit(milliseconds(2000)).has_value());
+  EXPECT_EQ(server.Modes(), modes) << "a monitor's mode stayed changed";
 }
 
 }  // namespace

@@ -52,5 +52,33 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
   }
 }
 
+// A copy that ends by itself is started again a few times a minute, never
+// more: the fourth end within a minute of the first restart is refused, and
+// restarts older than a minute no longer count.
+TEST(CopyRestarts, AFewTimesInAnyMinute) {
+  constexpr int64_t kSecond = 1'000'000'000;
+  struct End {
+    int64_t at;  // seconds
+    bool started_again;
+  };
+  const struct {
+    const char* what;
+    std::vector<End> ends;
+  } cases[] = {
+      {"three at once, the fourth refused", {{0, true}, {0, true}, {0, true}, {0, false}}},
+      {"spread over a minute",
+       {{0, true}, {20, true}, {40, true}, {59, false}, {60, true}, {80, true}}},
+      {"once a minute for ever", {{0, true}, {61, true}, {122, true}, {183, true}, {244, true}}},
+      {"refused ends count for nothing", {{0, true}, {1, true}, {2, true}, {3, false}, {60, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyRestarts restarts;
+    for (const End& end : c.ends) {
+      EXPECT_EQ(restarts.Allow(end.at * kSecond), end.started_again) << "at " << end.at << " s";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shell

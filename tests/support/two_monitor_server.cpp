@@ -1,8 +1,13 @@
 #include "two_monitor_server.h"
 
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+// clang-format on
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -66,30 +71,68 @@ bool TwoMonitorServer::Start(std::string& error) {
                    display_name_, display_, error)) {
     return false;
   }
-  // A plain 60 Hz mode of that size on the first two dummy outputs, the
-  // second right of the first.
-  const int w = kWidth;
-  const int h = kHeight;
-  const std::string mode = std::to_string(w) + "x" + std::to_string(h) + "_two";
-  const auto n = [](int v) { return std::to_string(v); };
-  // A plain query last: it has the server probe its outputs, whose new
-  // state it otherwise keeps from clients that only read the current one
+  // The first two dummy outputs side by side, the second right of the
+  // first. A plain query last: it has the server probe its outputs, whose
+  // new state it otherwise keeps from clients that only read the current one
   // (as SDL does).
-  return Xrandr({"--newmode", mode, n((w + 304) * (h + 30) * 60 / 1000000), n(w), n(w + 48),
-                 n(w + 152), n(w + 304), n(h), n(h + 3), n(h + 7), n(h + 30), "-hsync", "+vsync"},
-                error) &&
-         Xrandr({"--addmode", "DUMMY0", mode}, error) &&
-         Xrandr({"--addmode", "DUMMY1", mode}, error) &&
+  std::string mode;
+  return PlainMode(kWidth, kHeight, mode, error) &&
          Xrandr({"--output", "DUMMY0", "--mode", mode, "--primary", "--output", "DUMMY1", "--mode",
                  mode, "--right-of", "DUMMY0"},
                 error) &&
          Xrandr({"--query"}, error);
 }
 
+bool TwoMonitorServer::PlainMode(int w, int h, std::string& name, std::string& error) {
+  name = std::to_string(w) + "x" + std::to_string(h) + "_two";
+  if (std::find(modes_made_.begin(), modes_made_.end(), name) != modes_made_.end()) return true;
+  const auto n = [](int v) { return std::to_string(v); };
+  if (!Xrandr({"--newmode", name, n((w + 304) * (h + 30) * 60 / 1000000), n(w), n(w + 48),
+               n(w + 152), n(w + 304), n(h), n(h + 3), n(h + 7), n(h + 30), "-hsync", "+vsync"},
+              error) ||
+      !Xrandr({"--addmode", "DUMMY0", name}, error) ||
+      !Xrandr({"--addmode", "DUMMY1", name}, error)) {
+    return false;
+  }
+  modes_made_.push_back(name);
+  return true;
+}
+
+bool TwoMonitorServer::SetMode(const std::string& output, int width, int height,
+                               std::string& error) {
+  std::string mode;
+  return PlainMode(width, height, mode, error) &&
+         Xrandr({"--output", output, "--mode", mode}, error);
+}
+
+std::string TwoMonitorServer::Modes() const {
+  std::string modes;
+  const Window root = DefaultRootWindow(display_);
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+  if (resources == nullptr) return "no RandR resources";
+  for (int i = 0; i < resources->noutput; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display_, resources, resources->outputs[i]);
+    if (output == nullptr) continue;
+    if (output->crtc != 0) {
+      XRRCrtcInfo* crtc = XRRGetCrtcInfo(display_, resources, output->crtc);
+      if (crtc != nullptr && crtc->mode != 0) {
+        modes += std::string(output->name) + " " + std::to_string(crtc->width) + "x" +
+                 std::to_string(crtc->height) + "+" + std::to_string(crtc->x) + "+" +
+                 std::to_string(crtc->y) + "\n";
+      }
+      if (crtc != nullptr) XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return modes;
+}
+
 bool TwoMonitorServer::SecondMonitor(bool on, std::string& error) {
   if (!on) return Xrandr({"--output", "DUMMY1", "--off"}, error);
-  const std::string mode = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "_two";
-  return Xrandr({"--output", "DUMMY1", "--mode", mode, "--right-of", "DUMMY0"}, error);
+  std::string mode;
+  return PlainMode(kWidth, kHeight, mode, error) &&
+         Xrandr({"--output", "DUMMY1", "--mode", mode, "--right-of", "DUMMY0"}, error);
 }
 
 bool TwoMonitorServer::Xrandr(const std::vector<std::string>& args, std::string& error) {

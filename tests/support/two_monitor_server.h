@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -32,9 +33,20 @@ class TwoMonitorServer {
   // Switches the second monitor off, or on again right of the first; false
   // (and `error`) when xrandr fails.
   bool SecondMonitor(bool on, std::string& error);
+  // Gives `output` (DUMMY0, DUMMY1) a plain mode of `width` x `height` where
+  // it is; false (and `error`) when xrandr fails.
+  bool SetMode(const std::string& output, int width, int height, std::string& error);
+  // Each lit output's mode and place as RandR has them now, a line each
+  // ("DUMMY0 1024x768+0+0"); an output switched off is not named.
+  std::string Modes() const;
 
  private:
   bool Xrandr(const std::vector<std::string>& args, std::string& error);
+  // The name of a plain 60 Hz mode of that size, made and given to both
+  // outputs the first time it is asked for.
+  bool PlainMode(int width, int height, std::string& name, std::string& error);
+
+  std::vector<std::string> modes_made_;
 
   std::string folder_;
   ChildProcess server_;

@@ -26,17 +26,20 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, Pre
       full_screen_(target.FullScreen()),
       pixels_(windows.show, std::move(present)) {
   visibility_.Watch(window_, !owns_window_);
-  if (full_screen_) monitors_.Watch(window_);
+  if (!full_screen_) return;
+  monitors_.Watch(window_);
+  // The covers learn their monitors' names and numbers.
+  covers_.FollowMonitors(window_, Monitors());
 }
 
 namespace {
 
-// The monitors as SDL has them.
-std::vector<SDL_Rect> SdlDisplays() {
-  std::vector<SDL_Rect> displays;
+// The monitors as SDL has them, known by their places only.
+std::vector<ScreenMonitor> SdlDisplays() {
+  std::vector<ScreenMonitor> displays;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display, &bounds) == 0) displays.push_back(bounds);
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) displays.push_back({.bounds = bounds});
   }
   return displays;
 }
@@ -45,7 +48,7 @@ std::vector<SDL_Rect> SdlDisplays() {
 
 // Where RandR is watched its list is the one truth: SDL's own can lag behind
 // it while a monitor comes, and a cover made from it would undo the right one.
-std::vector<SDL_Rect> SdlBackend::Monitors() {
+std::vector<ScreenMonitor> SdlBackend::Monitors() {
   return monitors_.Watching() ? monitors_.List() : SdlDisplays();
 }
 

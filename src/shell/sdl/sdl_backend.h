@@ -43,6 +43,7 @@ class SdlBackend final : public WindowBackend {
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
     return covers_.ArgumentsForCopies();
   }
+  int CoverMonitor(size_t index) override { return covers_.MonitorNumber(index); }
   void CoverDrawnByCopy(size_t index, bool drawn) override { covers_.DrawnByCopy(index, drawn); }
   bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
   bool Seen(int64_t now) override { return visibility_.Seen(now); }
@@ -50,7 +51,7 @@ class SdlBackend final : public WindowBackend {
 
  private:
   // The monitors as they are now, each a rectangle of the screen.
-  std::vector<SDL_Rect> Monitors();
+  std::vector<ScreenMonitor> Monitors();
   void Dispatch(const SDL_Event& event, ShowEventSink& sink);
   void DispatchCoverEvent(const SDL_WindowEvent& event, ShowEventSink& sink);
 

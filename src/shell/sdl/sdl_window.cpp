@@ -82,6 +82,13 @@ bool TakeHostWindow(uint32_t id, ShowWindows& windows, std::string& error) {
         std::string("attractor-show: cannot draw in the window ") + text + ": " + SDL_GetError();
     return false;
   }
+  // SDL takes a window in the full-screen state (as xscreensaver's are) for
+  // a full-screen window of its own, whose display mode it sets each time
+  // the window is mapped: the smallest one there is, for a window it did not
+  // size. The show draws at the size it is given, and never sets a mode.
+  // Taken out of full screen before any event, SDL changes nothing at all:
+  // it only forgets the state, which stays on the window as the host set it.
+  SDL_SetWindowFullscreen(windows.show, 0);
   WatchHostWindow(windows.show);
   return true;
 }

@@ -1,9 +1,11 @@
 #include "monitor_shows.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/text_fields.h"
+#include "monotonic_clock.h"
 
 namespace shell {
 
@@ -47,37 +49,61 @@ std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor
   return args;
 }
 
+bool CopyRestarts::Allow(int64_t now) {
+  constexpr int64_t kMinute = 60'000 * kNanosPerMilli;
+  std::erase_if(restarts_, [&](int64_t at) { return now - at >= kMinute; });
+  if (static_cast<int>(restarts_.size()) >= kMostInAMinute) return false;
+  restarts_.push_back(now);
+  return true;
+}
+
+void MonitorShows::Start(WindowBackend& backend, size_t index, Place& place) {
+  place.monitor = backend.CoverMonitor(index);
+  std::vector<std::string> args = place.cover;
+  const std::vector<std::string> options = CopyArguments(settings_, place.monitor);
+  args.insert(args.end(), options.begin(), options.end());
+  const pid_t copy =
+      copies_.Start(args, {std::string(kMonitorVariable) + "=" + std::to_string(place.monitor)});
+  if (copy < 0) return;  // that monitor stays black
+  place.copy = copy;
+  backend.CoverDrawnByCopy(index, true);
+}
+
 void MonitorShows::Follow(WindowBackend& backend) {
   const std::vector<std::vector<std::string>> covers = backend.CoverArgumentsForCopies();
-  if (copy_in_cover_.size() < covers.size()) copy_in_cover_.resize(covers.size(), kNotStarted);
+  if (places_.size() < covers.size()) places_.resize(covers.size());
   for (size_t index = 0; index < covers.size(); ++index) {
-    pid_t& copy = copy_in_cover_[index];
-    if (covers[index].empty()) {
-      // Its monitor has gone.
-      if (copy > 0) copies_.End(copy);
-      copy = kEnded;
-      continue;
-    }
-    if (copy != kNotStarted) continue;
-    const int monitor = static_cast<int>(index) + 1;
-    std::vector<std::string> args = covers[index];
-    const std::vector<std::string> options = CopyArguments(settings_, monitor);
-    args.insert(args.end(), options.begin(), options.end());
-    copy = copies_.Start(args, {std::string(kMonitorVariable) + "=" + std::to_string(monitor)});
-    if (copy < 0) {
-      copy = kEnded;  // that monitor stays black
-      continue;
-    }
-    backend.CoverDrawnByCopy(index, true);
+    Place& place = places_[index];
+    if (covers[index] == place.cover) continue;
+    // Its monitor has gone, or another has come in its place.
+    if (place.copy > 0) copies_.End(place.copy);
+    place = Place{};
+    place.cover = covers[index];
+    if (!place.cover.empty()) Start(backend, index, place);
   }
 }
 
-void MonitorShows::TakeEnded(WindowBackend& backend) {
-  for (const pid_t ended : copies_.TakeEnded()) {
-    const auto at = std::find(copy_in_cover_.begin(), copy_in_cover_.end(), ended);
-    if (at == copy_in_cover_.end()) continue;
-    *at = kEnded;
-    backend.CoverDrawnByCopy(static_cast<size_t>(at - copy_in_cover_.begin()), false);
+void MonitorShows::TakeEnded(WindowBackend& backend, int64_t now) {
+  const std::vector<pid_t> ended = copies_.TakeEnded();
+  if (ended.empty()) return;
+  const std::vector<std::vector<std::string>> covers = backend.CoverArgumentsForCopies();
+  for (const pid_t copy : ended) {
+    const auto at = std::find_if(places_.begin(), places_.end(),
+                                 [&](const Place& place) { return place.copy == copy; });
+    if (at == places_.end()) continue;
+    const size_t index = static_cast<size_t>(at - places_.begin());
+    at->copy = 0;
+    backend.CoverDrawnByCopy(index, false);
+    // A cover that went, or came in its place, meanwhile is Follow's.
+    if (index >= covers.size() || covers[index] != at->cover) continue;
+    if (at->restarts.Allow(now)) {
+      Start(backend, index, *at);
+      continue;
+    }
+    std::fprintf(stderr,
+                 "attractor-show: the show on monitor %d keeps ending (started again %d times "
+                 "within a minute); that monitor stays black\n",
+                 at->monitor, CopyRestarts::kMostInAMinute);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,27 +28,50 @@ int MonitorOfThisShow();
 // paced unless told), and with --seed, the seed plus the monitor's number.
 std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor);
 
+// Whether a copy that ended by itself is started again: a few times a
+// minute at most, so that one that keeps failing leaves its monitor black
+// instead of starting without end.
+class CopyRestarts {
+ public:
+  static constexpr int kMostInAMinute = 3;
+  // True when a copy that ended at `now` (monotonic nanoseconds) is started
+  // again: fewer than kMostInAMinute were in the minute before; counted.
+  bool Allow(int64_t now);
+
+ private:
+  std::vector<int64_t> restarts_;
+};
+
 class MonitorShows {
  public:
   MonitorShows(std::string program, const ShowSettings& settings)
       : copies_(std::move(program)), settings_(settings) {}
 
-  // Starts a copy in every cover of the backend's that has none yet, and
-  // ends the copies of covers that have gone.
+  // Starts a copy in every cover of the backend's that has none yet (a
+  // cover that came in the place of one gone gets one of its own), and ends
+  // the copies of covers that have gone.
   void Follow(WindowBackend& backend);
-  // The covers whose copy has ended (it failed, or its window went) are
-  // black again.
-  void TakeEnded(WindowBackend& backend);
+  // The copies that ended by themselves (killed, failed) are started again,
+  // as CopyRestarts allows; a cover whose copy is not is black again, and
+  // the show says so in one line. `now` is monotonic nanoseconds.
+  void TakeEnded(WindowBackend& backend, int64_t now);
   // Ends every copy and waits for them.
   void EndAll() { copies_.EndAll(); }
 
  private:
+  // A cover and its copy.
+  struct Place {
+    std::vector<std::string> cover;  // its arguments for a copy; empty: none
+    pid_t copy = 0;                  // 0: none running
+    int monitor = 0;                 // the monitor's number the copy was told
+    CopyRestarts restarts;
+  };
+
+  void Start(WindowBackend& backend, size_t index, Place& place);
+
   ShowCopies copies_;
   const ShowSettings& settings_;
-  // By cover: its copy, or none yet, or none any more.
-  static constexpr pid_t kNotStarted = 0;
-  static constexpr pid_t kEnded = -1;
-  std::vector<pid_t> copy_in_cover_;
+  std::vector<Place> places_;  // by cover
 };
 
 }  // namespace shell

@@ -86,10 +86,21 @@ void ShowPlatform::ServiceSignals() {
 void ShowPlatform::PollEvents() {
   backend_.Poll(dispatcher_);
   backend_.CheckErrors(dispatcher_);
-  if (others_) {
-    others_->TakeEnded(backend_);
-    if (backend_.TakeCoversChanged()) others_->Follow(backend_);
-  }
+  LookAfterOtherMonitors();
+}
+
+void ShowPlatform::Wait(int64_t nanos) {
+  backend_.Wait(nanos, dispatcher_);
+  // Asleep (nobody sees the show) it may not poll for long: the monitors
+  // that came or went while it slept, and the copies that ended, are seen to
+  // at every wake.
+  LookAfterOtherMonitors();
+}
+
+void ShowPlatform::LookAfterOtherMonitors() {
+  if (!others_) return;
+  others_->TakeEnded(backend_, MonotonicNanos());
+  if (backend_.TakeCoversChanged()) others_->Follow(backend_);
 }
 
 bool ShowPlatform::Present() {

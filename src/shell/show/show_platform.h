@@ -82,8 +82,12 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   void PollEvents() override;
   bool TimeUp() override { return frm_->State().TimeUp == 1; }
   bool Present() override;
-  void Wait(int64_t nanos) override { backend_.Wait(nanos, dispatcher_); }
+  void Wait(int64_t nanos) override;
   bool Seen(int64_t now) override { return backend_.Seen(now); }
+
+  // The other monitors' copies: the ones that ended started again, and the
+  // covers that came or went given or rid of theirs.
+  void LookAfterOtherMonitors();
 
   WindowBackend& backend_;
   const ShowSettings& settings_;

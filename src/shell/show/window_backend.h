@@ -69,9 +69,13 @@ class WindowBackend {
 
   // The arguments that have a copy of the show draw in each cover of another
   // monitor, in the covers' order (index 0 the second monitor's), empty for
-  // the cover of a monitor that has gone; none where a copy cannot draw in a
-  // cover.
+  // the cover of a monitor that has gone (a monitor that comes may take its
+  // place, with other arguments); none where a copy cannot draw in a cover.
   virtual std::vector<std::vector<std::string>> CoverArgumentsForCopies() { return {}; }
+  // The number of cover `index`'s monitor, which its copy is told: its place
+  // in the window system's list of monitors, the show's own left out (the
+  // show's is 0), where the window system says; the cover's place otherwise.
+  virtual int CoverMonitor(size_t index) { return static_cast<int>(index) + 1; }
   // A copy of the show draws in cover `index` now (`drawn`), or no longer:
   // only a cover no copy draws in is painted black again when it needs it.
   virtual void CoverDrawnByCopy(size_t /*index*/, bool /*drawn*/) {}

@@ -26,7 +26,10 @@ bool X11Monitors::Watch(SDL_Window* window) {
   root_ = DefaultRootWindow(display);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // SDL's own selection on the root (outputs plugged in or out) is kept: the
-  // selection is the connection's, and SDL shares this one.
+  // selection is the connection's, and SDL shares this one. The X server
+  // keeps a connection's first selection on a window as it is when asked for
+  // another (monitors given another mode would go unseen): cleared first.
+  XRRSelectInput(display, root_, 0);
   XRRSelectInput(display, root_,
                  RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   XFlush(display);
@@ -43,14 +46,15 @@ bool X11Monitors::Changed(const SDL_SysWMmsg* message) {
   return event.type == event_base_ + RRNotify;
 }
 
-std::vector<SDL_Rect> X11Monitors::List() {
-  std::vector<SDL_Rect> monitors;
+std::vector<ScreenMonitor> X11Monitors::List() {
+  std::vector<ScreenMonitor> monitors;
   if (display_ == nullptr) return monitors;
   int count = 0;
   XRRMonitorInfo* info = XRRGetMonitors(static_cast<Display*>(display_), root_, True, &count);
   if (info == nullptr) return monitors;
   for (int i = 0; i < count; ++i) {
-    monitors.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
+    monitors.push_back(
+        {.name = info[i].name, .bounds = {info[i].x, info[i].y, info[i].width, info[i].height}});
   }
   XRRFreeMonitors(info);
   return monitors;

@@ -11,6 +11,14 @@
 
 namespace shell {
 
+// A monitor of the screen: its name, which tells it from the others for as
+// long as it is there whatever its mode (0 where the window system gives
+// none: then only its place does), and its place on the screen.
+struct ScreenMonitor {
+  unsigned long name = 0;
+  SDL_Rect bounds{};
+};
+
 class X11Monitors {
  public:
   // Starts watching the monitors of `window`'s screen; false when it is not
@@ -18,8 +26,8 @@ class X11Monitors {
   bool Watch(SDL_Window* window);
   // True when the X event SDL handed over says the monitors changed.
   bool Changed(const SDL_SysWMmsg* message);
-  // Every active monitor, as a rectangle of the screen.
-  std::vector<SDL_Rect> List();
+  // Every active monitor, in the server's order (the primary first).
+  std::vector<ScreenMonitor> List();
   // Whether Watch succeeded: List then tells the monitors as they are.
   bool Watching() const { return display_ != nullptr; }
 
