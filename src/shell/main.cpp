@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/standard_streams.h"
 #include "shell/show/frm1.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/scene_log_writer.h"
@@ -41,6 +42,10 @@ std::string CopyProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection: with standard error
+  // closed, the X connection would take descriptor 2 and the show's messages
+  // would go into it.
+  common::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const shell::ShowParse parsed = shell::ParseShowOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
   if (!parsed.ok()) {
