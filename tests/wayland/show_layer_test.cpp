@@ -330,5 +330,33 @@ TEST_F(LayerShowOutputAddedTest, GetsACopyAndTheShowGoesOn) {
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
 }
 
+// Paced, the show sleeps between its frames: what it hears of the
+// compositor and of its copy still comes within a frame.
+const std::vector<std::string> kPaced = {"--pace", "300000"};
+
+class LayerShowPacedTest : public LayerShowTest {};
+
+TEST_F(LayerShowPacedTest, AClickOnTheCopysOutputEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow(kPaced));
+  ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
+  ExpectEndsWithStatusZero(milliseconds(1000), "a click on the copy's output");
+}
+
+// A session of its own, which the test ends.
+class LayerShowCompositorKilledTest : public LayerShowTest {};
+
+TEST_F(LayerShowCompositorKilledTest, PacedTheShowEndsWithinASecond) {
+  ASSERT_NO_FATAL_FAILURE(StartShow(kPaced));
+  session_->SignalCompositor(SIGKILL);
+  const std::optional<int> status = process_->WaitForExit(milliseconds(1000));
+  ASSERT_TRUE(status.has_value()) << "still running a second after the compositor went";
+  // An end of its own, not a crash or a signal.
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) <= 1)
+      << DescribeWaitStatus(*status) << "; stderr: " << process_->Stderr();
+  EXPECT_NE(process_->Stderr().find("attractor-show: the connection to the compositor was lost"),
+            std::string::npos)
+      << process_->Stderr();
+}
+
 }  // namespace
 }  // namespace wayland_test
