@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -340,6 +341,45 @@ TEST_F(LayerShowPacedTest, AClickOnTheCopysOutputEndsIt) {
   ASSERT_NO_FATAL_FAILURE(StartShow(kPaced));
   ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
   ExpectEndsWithStatusZero(milliseconds(1000), "a click on the copy's output");
+}
+
+// --idle through the layer shell: any key, a click on its own output, end
+// it; and one show at a time on the compositor.
+class LayerIdleScreenTest : public LayerShowTest {};
+
+TEST_F(LayerIdleScreenTest, AnyKeyOrAClickOnItsOwnOutputEndsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+  };
+  const Case cases[] = {
+      {"a key",
+       [this] {
+         Run({"/usr/bin/wtype", "-k", "a"});
+       }},
+      {"a click on its own output", [this] { Click(kShowOutput); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+    ASSERT_NO_FATAL_FAILURE(c.input());
+    ExpectEndsWithStatusZero(milliseconds(1000), c.name);
+  }
+}
+
+TEST_F(LayerIdleScreenTest, ASecondShowEndsAtOnceWithALine) {
+  ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+  ChildProcess second;
+  std::string error;
+  ASSERT_TRUE(second.Start(session_->Command({show_}), {}, {}, error)) << error;
+  EXPECT_TRUE(EndsWithStatusZero(second, milliseconds(3000), "a show already running"));
+  const std::string line = second.Stderr();
+  EXPECT_TRUE(line.starts_with("attractor-show: a show is already running on display 'wayland-"))
+      << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("a second show"));
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
 }
 
 // A session of its own, which the test ends.
