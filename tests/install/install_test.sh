@@ -31,7 +31,7 @@ saver_link_target=../../bin/attractor-show
 # and the manual page describes each. Add an option here when the show gets it.
 # The settings among them each have a control of their own in the dialog.
 show_settings=(--pace --seconds --scenes --fps --dot --seed --log --skip-dark)
-show_options=(--root --window-id --window --monitors --wayland --output --help --version
+show_options=(--root --window-id --window --idle --monitors --wayland --output --help --version
   "${show_settings[@]}")
 
 fail() {

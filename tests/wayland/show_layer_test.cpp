@@ -367,6 +367,29 @@ TEST_F(LayerIdleScreenTest, AnyKeyOrAClickOnItsOwnOutputEndsIt) {
   }
 }
 
+// Moved on its own output or on the copy's, once its first second is over.
+TEST_F(LayerIdleScreenTest, ThePointerMovedAfterItsFirstSecondEndsIt) {
+  for (const char* output : {kShowOutput, kOtherOutput}) {
+    SCOPED_TRACE(output);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+    const int left = output == std::string(kShowOutput) ? 0 : kWidth;
+    int x = 100;
+    std::string error;
+    const bool ended = WaitUntil(
+        [&] {
+          x = x == 100 ? 400 : 100;
+          EXPECT_TRUE(pointer_->Move(left + x, kHeight / 2, 2 * kWidth, kHeight, error)) << error;
+          return !process_->Running();
+        },
+        milliseconds(5000));
+    ASSERT_TRUE(ended) << "the pointer moved for 5 s and the idle screen went on";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(1000))
+        << "ended within its first second";
+    ExpectEndsWithStatusZero(milliseconds(1000), "the pointer");
+  }
+}
+
 TEST_F(LayerIdleScreenTest, ASecondShowEndsAtOnceWithALine) {
   ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
   ChildProcess second;
