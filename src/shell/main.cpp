@@ -9,7 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include "common/quoted.h"
 #include "common/scene_history.h"
+#include "common/standard_streams.h"
+#include "shell/show/display_lock.h"
 #include "shell/show/frm1.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/scene_log_writer.h"
@@ -43,6 +46,10 @@ std::string CopyProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection: with standard error
+  // closed, the X connection would take descriptor 2 and the show's messages
+  // would go into it.
+  common::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const shell::ShowParse parsed = shell::ParseShowOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
   if (!parsed.ok()) {
@@ -60,6 +67,16 @@ int main(int argc, char** argv) {
   const shell::ShowTarget target(parsed.options);
   const shell::ShowSettings& settings = parsed.options.settings;
   shell::InstallStopSignalHandlers();
+  // One show a display at a time, held by the primary show alone.
+  if (target.OnePerDisplay() && shell::MonitorOfThisShow() == 0) {
+    const shell::DisplayLockPlace lock = shell::DisplayLockOf(
+        std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    if (shell::TakeDisplayLock(lock.path) == shell::DisplayLockResult::kHeldByAnother) {
+      std::fprintf(stderr, "attractor-show: a show is already running on display %s\n",
+                   common::Quoted(lock.display).c_str());
+      return 0;
+    }
+  }
   std::string error;
   // Opened before any window: a log that cannot be written is said at once.
   shell::SceneLog log;

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/standard_streams.h"
 #include "options.h"
 #include "still_run.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a picture opened on a closed descriptor 2
+  // would take the program's messages.
+  common::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const still::ParseResult parsed = still::ParseOptions(args);
   if (!parsed.ok()) {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -273,14 +274,28 @@ TEST_F(EveryMonitorTest, ACopyThatCannotStartLeavesTheShowRunningAndItsMonitorBl
   ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
 }
 
+// The show as fast as the machine draws, or paced (which sleeps between
+// frames, as in every host's window).
+struct PaceCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
+
+class EveryMonitorPacedTest : public EveryMonitorTest,
+                              public ::testing::WithParamInterface<PaceCase> {};
+
 // A monitor that goes while the show runs takes its show with it; one that
 // comes is covered, and gets a show of its own.
-TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
+TEST_P(EveryMonitorPacedTest, MonitorsThatComeAndGoAreFollowed) {
   pid_t copy = -1;
   // Seeded: the copy for the monitor that comes back draws the scene the
   // first copy drew, lit at once; an unseeded copy may draw a scene whose
   // orbit stays off the screen for longer than the wait below.
-  ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
+  std::vector<std::string> args = {"--seed", "4"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  ASSERT_NO_FATAL_FAILURE(StartOnBoth(args, copy));
   std::string error;
   ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
   EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
@@ -305,6 +320,12 @@ TEST_F(EveryMonitorTest, MonitorsThatComeAndGoAreFollowed) {
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, EveryMonitorPacedTest,
+                         ::testing::Values(PaceCase{"Unpaced", {}},
+                                           PaceCase{"Paced", {"--pace", "300000"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 
 // The show's windows, from left to right: its own on the first monitor, the
 // second's cover.

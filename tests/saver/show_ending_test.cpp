@@ -78,6 +78,40 @@ TEST_F(ShowEndingTest, SigpipeAndSigusr1LeaveItRunning) {
   ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
 }
 
+// Started with standard error (and input, and output) closed, the show
+// draws as ever and a stop signal ends it: its own files and connections
+// never take descriptors 0-2, so its messages go nowhere rather than into the
+// X connection.
+struct ClosedStreamsCase {
+  const char* name;
+  const char* redirections;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const ClosedStreamsCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedStreamsTest : public ShowEndingTest,
+                          public ::testing::WithParamInterface<ClosedStreamsCase> {};
+
+TEST_P(ClosedStreamsTest, ItDrawsAndEndsOnSigterm) {
+  const ClosedStreamsCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartShowRedirected(show_, server_.DisplayName(), c.args, c.redirections,
+                                              {"ATTRACTOR_SHOW_STATS=1"}));
+  WaitUntil([&] { return TakeScreenshot(X()).LitCount() > 0 || !show_->Running(); },
+            milliseconds(5000));
+  ASSERT_TRUE(show_->Running()) << "the show ended at its start";
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "SIGTERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ClosedStreamsTest,
+    ::testing::Values(ClosedStreamsCase{"ErrorWindow", "2>&-", {"--window", "--seconds", "1"}},
+                      ClosedStreamsCase{
+                          "InputAndErrorLog", "0<&- 2>&-", {"--window", "--log", "-"}},
+                      ClosedStreamsCase{"AllThreeFullScreen", "0<&- 1>&- 2>&-", {"--log", "-"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct LostDisplayCase {
   const char* name;
   std::vector<std::string> args;

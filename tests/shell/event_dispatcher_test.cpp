@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -55,6 +57,9 @@ const Case kCases[] = {
      "",
      ""},
     {"Close", {.kind = ShowEventKind::kCloseAsked}, "Unload", "Unload", "", ""},
+    // Only an idle screen ends on the pointer.
+    {"Click", {.kind = ShowEventKind::kPointerPressed}, "", "", "", ""},
+    {"Motion", {.kind = ShowEventKind::kPointerMoved, .x = 500, .y = 9}, "", "", "", ""},
     {"FocusLost", {.kind = ShowEventKind::kFocusLost}, "Deactivate", "", "", ""},
     {"CoverClicked",
      {.kind = ShowEventKind::kCoverClicked},
@@ -101,6 +106,59 @@ TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
       EXPECT_EQ(frm.calls,
                 expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
     }
+  }
+}
+
+// The idle screen's fake clock.
+int64_t idle_now = 0;
+int64_t IdleNow() { return idle_now; }
+
+// An idle screen ends on any key and any click at once, and on pointer
+// motion past a few pixels once its first second has gone (the pointer
+// settling as the show appears is not a user's hand).
+TEST(EventDispatcherTest, AnIdleScreenEndsOnAnyInput) {
+  constexpr int64_t kMilli = 1'000'000;
+  const ShowEvent kMotion = {.kind = ShowEventKind::kPointerMoved};
+  struct Case {
+    const char* name;
+    // Before each: when, in ms after the start, and where the pointer is.
+    std::vector<std::pair<int64_t, std::pair<int, int>>> moves;
+    std::optional<ShowEvent> then;  // at 1500 ms
+    bool ends;
+  };
+  const Case cases[] = {
+      {"AnyKey", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = 'a'}, true},
+      {"Escape", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = 27}, true},
+      {"ClickAtOnce", {{0, {5, 5}}}, ShowEvent{.kind = ShowEventKind::kPointerPressed}, true},
+      {"MovesWithinTheGrace", {{10, {0, 0}}, {900, {400, 300}}, {999, {0, 0}}}, {}, false},
+      {"StillAfterTheGrace",
+       {{500, {100, 100}}, {1200, {100, 108}}, {1300, {105, 105}}},
+       {},
+       false},
+      {"MovedAfterTheGrace", {{500, {100, 100}}, {1200, {100, 109}}}, {}, true},
+      {"FirstSeenAfterTheGrace", {{1100, {300, 300}}, {1200, {306, 306}}}, {}, true},
+      {"OnlySeenOnceAfterTheGrace", {{1100, {300, 300}}}, {}, false},
+      // Where it rested as the grace ended counts, not where it was before.
+      {"SettledDuringTheGrace", {{100, {0, 0}}, {990, {600, 0}}, {1500, {604, 3}}}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingFrm frm;
+    idle_now = 0;
+    EventDispatcher<RecordingFrm> dispatcher(TargetOf(TargetKind::kIdleScreen), IdleNow);
+    dispatcher.Attach(frm);
+    dispatcher.ShowStarted();
+    for (const auto& [at, where] : c.moves) {
+      idle_now = at * kMilli;
+      ShowEvent motion = kMotion;
+      motion.x = where.first;
+      motion.y = where.second;
+      dispatcher.Deliver(motion);
+    }
+    idle_now = 1500 * kMilli;
+    if (c.then) dispatcher.Deliver(*c.then);
+    EXPECT_EQ(frm.calls,
+              c.ends ? std::vector<std::string>{"Deactivate"} : std::vector<std::string>{});
   }
 }
 

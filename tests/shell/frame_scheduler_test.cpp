@@ -147,6 +147,61 @@ TEST(FrameSchedulerTest, APacedShowSleepsToTheNextFrameButNeverPastTheTick) {
   EXPECT_EQ(rig.host.now, kSecond / 60) << "the next frame begins";
 }
 
+// Paced, the pump sleeps between frames; the poll (the window system's
+// errors, the copies, monitors that come and go) still gets its turn every
+// frame, not only the events that end a sleep.
+TEST(FrameSchedulerTest, PacedItStillPollsEveryFrame) {
+  struct Case {
+    int64_t pace;
+    int refresh_hz;
+  };
+  for (const Case& c : {Case{60, 60}, Case{300'000, 60}, Case{300'000, 144}, Case{5, 30}}) {
+    SCOPED_TRACE(::testing::Message() << "pace " << c.pace << " at " << c.refresh_hz << " Hz");
+    Rig rig(100 * kSecond, c.pace, c.refresh_hz);
+    rig.TurnEvery(kMilli / 100, 6 * kSecond);
+    const int64_t frame = kSecond / c.refresh_hz;
+    ASSERT_GE(rig.host.polls.size(), static_cast<size_t>(6 * c.refresh_hz - 1));
+    EXPECT_LE(rig.host.polls.front(), frame);
+    for (size_t i = 1; i < rig.host.polls.size(); ++i) {
+      EXPECT_LE(rig.host.polls[i] - rig.host.polls[i - 1], frame + kMilli / 100)
+          << "no poll between " << rig.host.polls[i - 1] << " and " << rig.host.polls[i];
+    }
+  }
+}
+
+// Unseen, the show sleeps up to a second at a time: it polls at every wake.
+TEST(FrameSchedulerTest, UnseenItPollsAtEveryWake) {
+  for (const int64_t pace : {int64_t{0}, int64_t{300'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(10 * kSecond, pace);
+    rig.host.seen = [](int64_t) { return false; };
+    rig.scheduler.Turn();
+    ASSERT_EQ(rig.host.ticks, std::vector<int64_t>{10 * kSecond});
+    ASSERT_GE(rig.host.polls.size(), 10u);
+    for (size_t i = 1; i < rig.host.polls.size(); ++i) {
+      EXPECT_LE(rig.host.polls[i] - rig.host.polls[i - 1], kSecond) << rig.host.polls[i];
+    }
+  }
+}
+
+// The process could not run for six seconds, a second into a four-second
+// scene: the tick seen on waking is the only one, and the next scene has its
+// whole four seconds.
+TEST(FrameSchedulerTest, AfterAStallTheNextSceneHasAWholePeriod) {
+  for (const int64_t pace : {int64_t{0}, int64_t{300'000}}) {
+    SCOPED_TRACE(pace);
+    Rig rig(4 * kSecond, pace);
+    rig.TurnEvery(kMilli / 2, kSecond);
+    rig.host.now = 7 * kSecond;
+    rig.scheduler.Turn();
+    ASSERT_EQ(rig.host.ticks, std::vector<int64_t>{7 * kSecond});
+    rig.host.time_up = false;
+    rig.TurnEvery(kMilli / 2, 11 * kSecond + kMilli);
+    // Not at 8 s, on the old grid.
+    EXPECT_EQ(rig.host.ticks, (std::vector<int64_t>{7 * kSecond, 11 * kSecond}));
+  }
+}
+
 // --skip-dark on the fake clock: a picture of 200 x 100 pixels (0.5 % is 100
 // of them) in rows 8 pixels wider, whose ends are lit and never counted.
 struct DarkRig {

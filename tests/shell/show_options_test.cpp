@@ -52,6 +52,9 @@ const GoodLine kGoodLines[] = {
     {{}, "0x400007", kShow, kFull, 0},
     {{"--window"}, nullptr, kShow, TargetKind::kWindow, 0},
     {{"-window"}, nullptr, kShow, TargetKind::kWindow, 0},
+    // --idle: the full-screen show, ended by any input too.
+    {{"--idle"}, nullptr, kShow, TargetKind::kIdleScreen, 0},
+    {{"-idle", "--output", "DP-1"}, "0x400007", kShow, TargetKind::kIdleScreen, 0},
     // --root: the daemon's window, hex (xscreensaver) or decimal (xsecurelock).
     {{"--root"}, "0x400007", kShow, kHost, 0x400007},
     {{"-root"}, "0X1A2b3C", kShow, kHost, 0x1A2B3C},
@@ -178,6 +181,11 @@ const BadLine kBadLines[] = {
     {{"--output", "DP-1", "--wayland", "window"},
      nullptr,
      "--output goes with the layer shell, not --wayland window (see --help)"},
+    {{"--idle", "--window"}, nullptr, "--idle goes only with the full-screen show (see --help)"},
+    {{"--root", "--idle"}, "0x400007", "--idle goes only with the full-screen show (see --help)"},
+    {{"--idle", "--window-id", "0x2c00003"},
+     nullptr,
+     "--idle goes only with the full-screen show (see --help)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));

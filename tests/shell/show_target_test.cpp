@@ -5,8 +5,13 @@
 namespace shell {
 namespace {
 
-constexpr TargetKind kEveryKind[] = {TargetKind::kFullScreen, TargetKind::kWindow,
-                                     TargetKind::kHostWindow, TargetKind::kRootWindow};
+constexpr TargetKind kEveryKind[] = {TargetKind::kFullScreen, TargetKind::kIdleScreen,
+                                     TargetKind::kWindow, TargetKind::kHostWindow,
+                                     TargetKind::kRootWindow};
+
+bool FullScreenKind(TargetKind kind) {
+  return kind == TargetKind::kFullScreen || kind == TargetKind::kIdleScreen;
+}
 
 // What must hold together for any kind, whatever the table says of it.
 TEST(TargetPolicyTest, AnotherProgramsWindowIsOnlyDrawnIn) {
@@ -34,7 +39,7 @@ TEST(TargetPolicyTest, OnlyTheFullScreenShowEndsOnFocusLossAndHidesTheCursor) {
   for (TargetKind kind : kEveryKind) {
     const TargetPolicy policy = TargetPolicyOf(kind);
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_EQ(policy.full_screen, kind == TargetKind::kFullScreen);
+    EXPECT_EQ(policy.full_screen, FullScreenKind(kind));
     EXPECT_EQ(policy.focus_loss_ends_show, policy.full_screen);
     EXPECT_EQ(policy.hides_cursor, policy.full_screen);
   }
@@ -46,6 +51,20 @@ TEST(TargetPolicyTest, OnlyAnotherProgramsWindowTakesTheHostDefaults) {
   for (TargetKind kind : kEveryKind) {
     SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_EQ(TargetPolicyOf(kind).host_defaults, !TargetPolicyOf(kind).owns_window);
+  }
+}
+
+// Shows that would stack on one display: the full-screen ones. A window of
+// its own may be opened beside a running show; another program's window is
+// that program's to manage.
+TEST(TargetPolicyTest, OnlyTheFullScreenShowsAreOneADisplayAndOnlyAnIdleScreenEndsOnAnyInput) {
+  for (TargetKind kind : kEveryKind) {
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(policy.one_per_display, FullScreenKind(kind));
+    EXPECT_EQ(policy.any_input_ends_show, kind == TargetKind::kIdleScreen);
+    // Input that ends it has to reach it.
+    EXPECT_TRUE(!policy.any_input_ends_show || policy.keys_and_close_end_show);
   }
 }
 

@@ -41,14 +41,15 @@ TEST(ShowTimer, TicksEveryPeriodFromItsStart) {
   }
 }
 
-TEST(ShowTimer, ALateTickKeepsTheGrid) {
+TEST(ShowTimer, ATickAQuarterOfASecondLateAtMostKeepsTheGrid) {
+  constexpr int64_t kQuarter = kSecond / 4;
   ShowTimer timer(2 * kSecond);
   timer.Start(5);
   int64_t late = -1;
   EXPECT_FALSE(timer.TickDue(2 * kSecond + 4, late));
-  // Less than a period late: no tick was missed, the next is on the grid.
-  EXPECT_TRUE(timer.TickDue(3 * kSecond, late));
-  EXPECT_EQ(late, kSecond - 5);
+  // A pump busy for a while: no tick was missed, the next is on the grid.
+  EXPECT_TRUE(timer.TickDue(2 * kSecond + 5 + kQuarter, late));
+  EXPECT_EQ(late, kQuarter);
   EXPECT_EQ(timer.Deadline(), 4 * kSecond + 5);
   // Exactly on a deadline is a tick, and the next deadline is a period on.
   EXPECT_TRUE(timer.TickDue(4 * kSecond + 5, late));
@@ -56,15 +57,30 @@ TEST(ShowTimer, ALateTickKeepsTheGrid) {
   EXPECT_EQ(timer.Deadline(), 6 * kSecond + 5);
 }
 
+// A period shorter than the lateness allowed: a tick kept on the grid is
+// never due at once again.
+TEST(ShowTimer, AShortPeriodsLateTickIsNotFollowedByAnotherAtOnce) {
+  ShowTimer timer(100'000'000);
+  timer.Start(0);
+  int64_t late = -1;
+  EXPECT_TRUE(timer.TickDue(220'000'000, late));
+  EXPECT_EQ(late, 120'000'000);
+  EXPECT_FALSE(timer.TickDue(220'000'000, late));
+  EXPECT_EQ(timer.Deadline(), 320'000'000);
+}
+
 TEST(ShowTimer, TicksMissedComeAsOneAndTheGridStartsAgain) {
   struct Case {
     int64_t resumed;  // when the process ran again; it last asked at 1 s
     int64_t late;
   };
-  // Stopped across one, two or more deadlines; just a whole period late.
+  // Stopped across one, two or more deadlines; just a whole period late; a
+  // few seconds late but less than a period; just over a quarter of a
+  // second late.
   for (const Case& c :
        {Case{4 * kSecond + 6, 2 * kSecond + 1}, Case{7 * kSecond + 6, 5 * kSecond + 1},
-        Case{4 * kSecond + 5, 2 * kSecond}, Case{61 * kSecond, 59 * kSecond - 5}}) {
+        Case{4 * kSecond + 5, 2 * kSecond}, Case{61 * kSecond, 59 * kSecond - 5},
+        Case{3 * kSecond + 5, kSecond}, Case{2 * kSecond + 5 + kSecond / 4 + 1, kSecond / 4 + 1}}) {
     ShowTimer timer(2 * kSecond);
     timer.Start(5);
     int64_t late = -1;

@@ -349,6 +349,42 @@ TEST_F(StillBinary, AnUnwritableTraceGetsStatusOne) {
   EXPECT_NE(r.err.find("cannot write the trace"), std::string::npos) << r.err;
 }
 
+// Started with some of descriptors 0-2 closed (`2>&-`, `0<&-`), it runs as
+// with them on /dev/null: the picture's file does not take a standard
+// stream's descriptor, and output to a closed stream is not a failure.
+TEST_F(StillBinary, ClosedStandardStreamsAreNoFailure) {
+  struct Case {
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    int status;
+    bool picture;  // pic.png holds the 64x48 picture
+  };
+  const std::vector<std::string> render = {"--scene", "27",    "--points", "500",
+                                           "--size",  "64x48", "--output", "pic.png"};
+  const Case cases[] = {
+      {{2}, render, 0, true},
+      {{0, 2}, render, 0, true},
+      {{0, 1, 2}, render, 0, true},
+      {{1}, {"--scene", "27", "--points", "100", "--trace"}, 0, false},
+      {{1, 2}, {"--scene", "27", "--points", "100", "--trace"}, 0, false},
+      {{2}, {"--scene", "27", "--unknown"}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.closed.size() << " closed, " << c.args.back());
+    ChildSettings settings;
+    settings.closed = c.closed;
+    const Outcome r = RunStill(dir_, c.args, settings);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.picture) {
+      EXPECT_EQ(dir_.Names(), std::vector<std::string>{"pic.png"});
+      EXPECT_EQ(Decode(dir_.path() / "pic.png").width, 64);
+    } else {
+      EXPECT_TRUE(dir_.Names().empty());
+    }
+    fs::remove(dir_.path() / "pic.png");
+  }
+}
+
 // Interrupted mid-run, the temporary file beside the target goes too.
 TEST_F(StillBinary, TerminatingARenderLeavesNoTemporaryFile) {
   const pid_t pid = StartStill(dir_, {"--scene", "27", "--points", "9223372036854775807"});

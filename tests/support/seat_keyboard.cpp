@@ -68,6 +68,12 @@ bool SeatPointer::Click(int x, int y, int width, int height, std::string& error)
   return Ask("click " + where, "clicked " + where, error);
 }
 
+bool SeatPointer::Move(int x, int y, int width, int height, std::string& error) {
+  const std::string where = std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(width) + " " + std::to_string(height);
+  return Ask("move " + where, "moved " + where, error);
+}
+
 bool SeatDevice::Remove(std::string& error) {
   const std::optional<int> status =
       Send(commands_, "quit\n") ? process_.WaitForExit(kAnswerWait) : std::nullopt;

@@ -56,6 +56,8 @@ class SeatPointer : public SeatDevice {
   // Moves to (x, y) of a layout `width` x `height` and clicks the left
   // button there; true once the compositor has the events.
   bool Click(int x, int y, int width, int height, std::string& error);
+  // Only moves there.
+  bool Move(int x, int y, int width, int height, std::string& error);
 };
 
 }  // namespace wayland_test

@@ -20,17 +20,30 @@ using std::chrono::milliseconds;
 const std::vector<std::string> kDisplayVariables = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                     "XSCREENSAVER_WINDOW"};
 
-}  // namespace
-
-void StartShow(std::unique_ptr<ChildProcess>& show, const std::string& display,
-               const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-  std::vector<std::string> argv = {ATTRACTOR_SHOW};
+void Run(std::unique_ptr<ChildProcess>& show, const std::string& display,
+         std::vector<std::string> argv, const std::vector<std::string>& args,
+         const std::vector<std::string>& environment) {
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> set = {"DISPLAY=" + display};
   set.insert(set.end(), environment.begin(), environment.end());
   show = std::make_unique<ChildProcess>();
   std::string error;
   ASSERT_TRUE(show->Start(argv, kDisplayVariables, set, error)) << error;
+}
+
+}  // namespace
+
+void StartShow(std::unique_ptr<ChildProcess>& show, const std::string& display,
+               const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  Run(show, display, {ATTRACTOR_SHOW}, args, environment);
+}
+
+void StartShowRedirected(std::unique_ptr<ChildProcess>& show, const std::string& display,
+                         const std::vector<std::string>& args, const std::string& redirections,
+                         const std::vector<std::string>& environment) {
+  // The shell's process becomes the show's.
+  Run(show, display, {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirections, ATTRACTOR_SHOW}, args,
+      environment);
 }
 
 void StartShowUntilLit(std::unique_ptr<ChildProcess>& show, const std::string& display,

@@ -30,6 +30,12 @@ void StartShow(std::unique_ptr<ChildProcess>& show, const std::string& display,
                const std::vector<std::string>& args,
                const std::vector<std::string>& environment = {});
 
+// The same, through the shell with `redirections` (such as "2>&-") applied
+// to the show's process.
+void StartShowRedirected(std::unique_ptr<ChildProcess>& show, const std::string& display,
+                         const std::vector<std::string>& args, const std::string& redirections,
+                         const std::vector<std::string>& environment = {});
+
 // Some scenes legitimately draw nothing on the whole surface for a while (an
 // orbit that starts far off or runs away at once), so a show that stays dark
 // for 2 s is replaced by a fresh one a few times before the test fails.

@@ -92,6 +92,7 @@ pid_t Spawn(const ScratchDir& dir, const std::vector<std::string>& args,
     }
     Redirect(stdout_path, STDOUT_FILENO);
     Redirect(stderr_path, STDERR_FILENO);
+    for (int fd : settings.closed) close(fd);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -45,6 +45,7 @@ struct ChildSettings {
   uid_t uid = 0;                           // with `as_user`: run as this user and group
   gid_t gid = 0;
   bool as_user = false;
+  std::vector<int> closed;  // descriptors closed just before the binary starts, as `2>&-` does
 };
 
 // Runs the binary with `args` in `dir` and waits for it. stdout goes to

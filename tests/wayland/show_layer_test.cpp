@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -328,6 +329,96 @@ TEST_F(LayerShowOutputAddedTest, GetsACopyAndTheShowGoesOn) {
   ASSERT_TRUE(process_->Running()) << "adding an output ended the show: " << process_->Stderr();
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
+}
+
+// Paced, the show sleeps between its frames: what it hears of the
+// compositor and of its copy still comes within a frame.
+const std::vector<std::string> kPaced = {"--pace", "300000"};
+
+class LayerShowPacedTest : public LayerShowTest {};
+
+TEST_F(LayerShowPacedTest, AClickOnTheCopysOutputEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow(kPaced));
+  ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
+  ExpectEndsWithStatusZero(milliseconds(1000), "a click on the copy's output");
+}
+
+// --idle through the layer shell: any key, a click on its own output, end
+// it; and one show at a time on the compositor.
+class LayerIdleScreenTest : public LayerShowTest {};
+
+TEST_F(LayerIdleScreenTest, AnyKeyOrAClickOnItsOwnOutputEndsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+  };
+  const Case cases[] = {
+      {"a key",
+       [this] {
+         Run({"/usr/bin/wtype", "-k", "a"});
+       }},
+      {"a click on its own output", [this] { Click(kShowOutput); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+    ASSERT_NO_FATAL_FAILURE(c.input());
+    ExpectEndsWithStatusZero(milliseconds(1000), c.name);
+  }
+}
+
+// Moved on its own output or on the copy's, once its first second is over.
+TEST_F(LayerIdleScreenTest, ThePointerMovedAfterItsFirstSecondEndsIt) {
+  for (const char* output : {kShowOutput, kOtherOutput}) {
+    SCOPED_TRACE(output);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+    const int left = output == std::string(kShowOutput) ? 0 : kWidth;
+    int x = 100;
+    std::string error;
+    const bool ended = WaitUntil(
+        [&] {
+          x = x == 100 ? 400 : 100;
+          EXPECT_TRUE(pointer_->Move(left + x, kHeight / 2, 2 * kWidth, kHeight, error)) << error;
+          return !process_->Running();
+        },
+        milliseconds(5000));
+    ASSERT_TRUE(ended) << "the pointer moved for 5 s and the idle screen went on";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(1000))
+        << "ended within its first second";
+    ExpectEndsWithStatusZero(milliseconds(1000), "the pointer");
+  }
+}
+
+TEST_F(LayerIdleScreenTest, ASecondShowEndsAtOnceWithALine) {
+  ASSERT_NO_FATAL_FAILURE(StartShow({"--idle"}));
+  ChildProcess second;
+  std::string error;
+  ASSERT_TRUE(second.Start(session_->Command({show_}), {}, {}, error)) << error;
+  EXPECT_TRUE(EndsWithStatusZero(second, milliseconds(3000), "a show already running"));
+  const std::string line = second.Stderr();
+  EXPECT_TRUE(line.starts_with("attractor-show: a show is already running on display 'wayland-"))
+      << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("a second show"));
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+}
+
+// A session of its own, which the test ends.
+class LayerShowCompositorKilledTest : public LayerShowTest {};
+
+TEST_F(LayerShowCompositorKilledTest, PacedTheShowEndsWithinASecond) {
+  ASSERT_NO_FATAL_FAILURE(StartShow(kPaced));
+  session_->SignalCompositor(SIGKILL);
+  const std::optional<int> status = process_->WaitForExit(milliseconds(1000));
+  ASSERT_TRUE(status.has_value()) << "still running a second after the compositor went";
+  // An end of its own, not a crash or a signal.
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) <= 1)
+      << DescribeWaitStatus(*status) << "; stderr: " << process_->Stderr();
+  EXPECT_NE(process_->Stderr().find("attractor-show: the connection to the compositor was lost"),
+            std::string::npos)
+      << process_->Stderr();
 }
 
 }  // namespace

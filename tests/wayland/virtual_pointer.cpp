@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
       if (wl_display_roundtrip(display) < 0) return 1;
       Say("clicked " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
           " " + std::to_string(height));
+    } else if (std::sscanf(line.c_str(), "move %u %u %u %u", &x, &y, &width, &height) == 4) {
+      wl_proxy_marshal(pointer, kMotionAbsolute, NowMillis(), x, y, width, height);
+      wl_proxy_marshal(pointer, kFrame);
+      if (wl_display_roundtrip(display) < 0) return 1;
+      Say("moved " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+          " " + std::to_string(height));
     } else if (line == "quit") {
       break;
     }

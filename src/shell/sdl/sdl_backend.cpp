@@ -121,9 +121,23 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
       sink.Deliver({.kind = ShowEventKind::kCloseAsked});
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (covers_.Covers(event.button.windowID))
+      if (covers_.Covers(event.button.windowID)) {
         sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+      } else if (event.button.windowID == window_id_) {
+        sink.Deliver({.kind = ShowEventKind::kPointerPressed});
+      }
       break;
+    case SDL_MOUSEMOTION: {
+      // On the screen, so that a move from the show onto a cover is one.
+      int x = 0;
+      int y = 0;
+      if (SDL_Window* over = SDL_GetWindowFromID(event.motion.windowID); over != nullptr) {
+        SDL_GetWindowPosition(over, &x, &y);
+      }
+      sink.Deliver(
+          {.kind = ShowEventKind::kPointerMoved, .x = x + event.motion.x, .y = y + event.motion.y});
+      break;
+    }
     case SDL_DISPLAYEVENT:
       // A monitor that comes gets a cover; one that goes takes its cover.
       if (full_screen_ && (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||

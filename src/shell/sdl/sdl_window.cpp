@@ -104,6 +104,9 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   // faster than a texture under a software server; the environment may say
   // otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click that comes with the focus is still a click, which ends an idle
+  // screen: SDL would drop one within a few milliseconds of a focus change.
+  if (target.AnyInputEndsShow()) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
   // Another program's window is black at once, well before SDL is up.
   uint32_t host = 0;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "monotonic_clock.h"
 #include "show_events.h"
 #include "show_target.h"
 
@@ -7,25 +11,47 @@ namespace shell {
 
 // Hands each event to the show window's handler for it, where the target
 // allows: in another program's window, keys and closing belong to that
-// program, and only a full-screen show ends when it loses the focus. Frm is
-// the show window (BasicFrm1), or a test's stand-in with the same handlers.
+// program, and only a full-screen show ends when it loses the focus; an idle
+// screen ends on any input. Frm is the show window (BasicFrm1), or a test's
+// stand-in with the same handlers.
 template <class Frm>
 class EventDispatcher final : public ShowEventSink {
  public:
-  explicit EventDispatcher(const ShowTarget& target) : target_(target) {}
+  // For an idle screen: pointer motion ends the show only this long after it
+  // started (the pointer settling, a hand leaving the mouse), and only once
+  // the pointer has gone further than this many pixels from where it was.
+  static constexpr int64_t kMotionGrace = 1'000 * kNanosPerMilli;
+  static constexpr int kStillPixels = 8;
+
+  // `clock`: monotonic nanoseconds.
+  explicit EventDispatcher(const ShowTarget& target, int64_t (*clock)() = MonotonicNanos)
+      : target_(target), clock_(clock) {}
 
   // The window whose handlers the events go to; before any event.
   void Attach(Frm& frm) { frm_ = &frm; }
 
   // The scene loop runs from here on. Until then the first focus only
   // starts the show (FocusArrived), from the main loop.
-  void ShowStarted() { show_started_ = true; }
+  void ShowStarted() {
+    show_started_ = true;
+    started_at_ = clock_();
+  }
   bool FocusArrived() const { return focus_arrived_; }
 
   void Deliver(const ShowEvent& event) override {
     switch (event.kind) {
       case ShowEventKind::kKeyDown:
-        if (target_.KeysAndCloseEndShow()) frm_->KeyDown(event.key, event.shift ? 1 : 0);
+        if (target_.AnyInputEndsShow()) {
+          frm_->Deactivate();
+        } else if (target_.KeysAndCloseEndShow()) {
+          frm_->KeyDown(event.key, event.shift ? 1 : 0);
+        }
+        break;
+      case ShowEventKind::kPointerPressed:
+        if (target_.AnyInputEndsShow()) frm_->Deactivate();
+        break;
+      case ShowEventKind::kPointerMoved:
+        if (target_.AnyInputEndsShow() && MovedAway(event.x, event.y)) frm_->Deactivate();
         break;
       case ShowEventKind::kCloseAsked:
         if (target_.KeysAndCloseEndShow()) frm_->Unload();
@@ -61,7 +87,27 @@ class EventDispatcher final : public ShowEventSink {
   }
 
  private:
+  // The pointer went past kStillPixels from where it rested as the grace
+  // ended (or where it was first seen after it).
+  bool MovedAway(int x, int y) {
+    if (!show_started_ || clock_() - started_at_ < kMotionGrace || !rest_) {
+      rest_ = {x, y};
+      return false;
+    }
+    const int64_t dx = x - rest_->x;
+    const int64_t dy = y - rest_->y;
+    return dx * dx + dy * dy > int64_t{kStillPixels} * kStillPixels;
+  }
+
+  struct Point {
+    int x;
+    int y;
+  };
+
   ShowTarget target_;
+  int64_t (*clock_)();
+  int64_t started_at_ = 0;
+  std::optional<Point> rest_;
   Frm* frm_ = nullptr;
   bool show_started_ = false;
   bool focus_arrived_ = false;

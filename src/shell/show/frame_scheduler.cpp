@@ -10,7 +10,12 @@ namespace shell {
 namespace {
 
 // Events are polled about every millisecond, so keys, focus and close are
-// handled well within a frame; one poll costs microseconds under X11.
+// handled well within a frame; one poll costs microseconds under X11. A wait
+// hands over the events that woke it, but the poll does more (the window
+// system's errors, the copies on the other monitors, monitors that came and
+// went): a poll is due a millisecond after the last one, however many waits
+// came between, so a paced show polls every frame and an unseen one every
+// wake.
 constexpr int64_t kPollInterval = 1 * kNanosPerMilli;
 constexpr int64_t kNoPresentBeforeTick = 3 * kNanosPerMilli;
 // Presenting takes at most about this share of the show's time: a frame that
@@ -107,7 +112,6 @@ void FrameScheduler::Sleep(int64_t longest) {
   // Never past the timer's tick.
   const int64_t until_tick = std::max<int64_t>(timer_.Deadline() - host_.Now(), 0);
   host_.Wait(std::min(longest, until_tick));
-  next_poll_ = host_.Now() + kPollInterval;
 }
 
 bool FrameScheduler::SleepWhileUnseen() {
@@ -129,7 +133,6 @@ bool FrameScheduler::SleepWhileUnseen() {
     // Never past the tick, and woken by any event.
     const int64_t until_tick = std::max<int64_t>(timer_.Deadline() - now, 0);
     host_.Wait(std::min(until_tick, kLongestUnseenSleep));
-    next_poll_ = host_.Now() + kPollInterval;
   }
   asleep_unseen_ = false;
   const int64_t now = host_.Now();

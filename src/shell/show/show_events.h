@@ -6,21 +6,25 @@
 namespace shell {
 
 enum class ShowEventKind {
-  kKeyDown,       // a key pressed in the show's window
-  kCloseAsked,    // the window's close, or the window system's quit
-  kFocusGained,   // the show's window has the focus
-  kFocusLost,     // ... and has lost it
-  kCoverClicked,  // a click on another monitor's cover: outside the show
-  kCoverClosed,   // a cover was closed
-  kWindowGone,    // the window the show draws in no longer exists
-  kStopAsked,     // SIGTERM, SIGINT or SIGHUP
-  kTimerTick,     // the timer's tick, or SIGUSR1: the next scene
+  kKeyDown,         // a key pressed in the show's window
+  kPointerPressed,  // a pointer button pressed on the show's own window
+  kPointerMoved,    // the pointer moved over the show's windows, to x, y
+  kCloseAsked,      // the window's close, or the window system's quit
+  kFocusGained,     // the show's window has the focus
+  kFocusLost,       // ... and has lost it
+  kCoverClicked,    // a click on another monitor's cover: outside the show
+  kCoverClosed,     // a cover was closed
+  kWindowGone,      // the window the show draws in no longer exists
+  kStopAsked,       // SIGTERM, SIGINT or SIGHUP
+  kTimerTick,       // the timer's tick, or SIGUSR1: the next scene
 };
 
 struct ShowEvent {
   ShowEventKind kind;
   int key = 0;  // kKeyDown: the key's code
   bool shift = false;
+  int x = 0;  // kPointerMoved: where the pointer is, in pixels
+  int y = 0;
 };
 
 // Where a backend hands the events it reads.

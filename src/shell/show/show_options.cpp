@@ -23,6 +23,7 @@ struct Given {
   ShowOptions options;
   bool root = false;
   bool window = false;
+  bool idle = false;
   std::optional<uint32_t> window_id;
   bool pace = false;       // --pace given, "max" included
   bool skip_dark = false;  // --skip-dark given
@@ -126,6 +127,13 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"window", "", "show in a normal 800x600 window, to try the show out",
      [](std::string_view, Given& g) {
        g.window = true;
+       return std::string();
+     }},
+    {"idle", "",
+     "the full-screen show as an idle screen: any key, any click and\n"
+     "pointer motion (a second in) end it too",
+     [](std::string_view, Given& g) {
+       g.idle = true;
        return std::string();
      }},
     {"wayland", "PATH",
@@ -246,6 +254,9 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   if (g.window && (g.root || g.window_id)) {
     return "--window goes with neither --root nor --window-id (see --help)";
   }
+  if (g.idle && (g.window || g.root || g.window_id)) {
+    return "--idle goes only with the full-screen show (see --help)";
+  }
   if (g.window_id) {
     o.target = TargetKind::kHostWindow;
     o.host_window = *g.window_id;
@@ -258,6 +269,8 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
     o.target = TargetKind::kRootWindow;
   } else if (g.window) {
     o.target = TargetKind::kWindow;
+  } else if (g.idle) {
+    o.target = TargetKind::kIdleScreen;
   }
   // The layer shell makes only the full-screen show; an output can be chosen
   // only through it.
@@ -350,6 +363,11 @@ std::string ShowUsage() {
          "Each other monitor's show is a copy of attractor-show drawing in that\n"
          "monitor's window, with the same options, scenes and timer of its own,\n"
          "ended with the show.\n"
+         "\n"
+         "One full-screen show runs on a display at a time: another started there\n"
+         "while it runs says so and ends at once (status 0). With --idle any key,\n"
+         "any click and the pointer moved end it too, as an idle screen's users\n"
+         "expect (for swayidle: swayidle timeout 600 'attractor-show --idle').\n"
          "\n"
          "A scene listed twice in --scenes is chosen twice as often. With --seed the\n"
          "first scene is the same every time (the later ones depend on how far each\n"

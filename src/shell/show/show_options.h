@@ -17,6 +17,7 @@ enum class ShowAction { kShow, kHelp, kVersion };
 // Where the show draws.
 enum class TargetKind {
   kFullScreen,  // a full-screen window of its own (no options)
+  kIdleScreen,  // ... that any key, click or pointer motion ends too (--idle)
   kWindow,      // a normal window of its own (--window)
   kHostWindow,  // a window another program made (--window-id, XSCREENSAVER_WINDOW)
   kRootWindow,  // the screen's root window (--root alone)

@@ -35,6 +35,12 @@ struct TargetPolicy {
   // On Wayland the show may be made through the layer shell, above every
   // other surface, instead of as SDL's window.
   bool layer_shell_allowed;
+  // One such show a display at a time: a second one started while the first
+  // runs ends at once.
+  bool one_per_display;
+  // Any key, any click and pointer motion (after a moment's grace) end the
+  // show too: an idle screen.
+  bool any_input_ends_show;
   // The one SDL video driver that can reach the window (an X11 window id
   // needs x11); null when any display driver can.
   const char* video_driver;
@@ -45,20 +51,30 @@ struct TargetPolicy {
   bool host_defaults;
 };
 
+// The full-screen show's, which the idle screen's starts from.
+inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
+                                                   .full_screen = true,
+                                                   .keys_and_close_end_show = true,
+                                                   .focus_loss_ends_show = true,
+                                                   .starts_on_focus = true,
+                                                   .hides_cursor = true,
+                                                   .renderer_allowed = true,
+                                                   .window_given_by_id = false,
+                                                   .layer_shell_allowed = true,
+                                                   .one_per_display = true,
+                                                   .any_input_ends_show = false,
+                                                   .video_driver = nullptr,
+                                                   .host_defaults = false};
+
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
     case TargetKind::kFullScreen:
-      return {.owns_window = true,
-              .full_screen = true,
-              .keys_and_close_end_show = true,
-              .focus_loss_ends_show = true,
-              .starts_on_focus = true,
-              .hides_cursor = true,
-              .renderer_allowed = true,
-              .window_given_by_id = false,
-              .layer_shell_allowed = true,
-              .video_driver = nullptr,
-              .host_defaults = false};
+      return kFullScreenPolicy;
+    case TargetKind::kIdleScreen: {
+      TargetPolicy idle = kFullScreenPolicy;
+      idle.any_input_ends_show = true;
+      return idle;
+    }
     case TargetKind::kWindow:
       return {.owns_window = true,
               .full_screen = false,
@@ -69,6 +85,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = true,
               .window_given_by_id = false,
               .layer_shell_allowed = false,
+              .one_per_display = false,
+              .any_input_ends_show = false,
               .video_driver = nullptr,
               .host_defaults = false};
     case TargetKind::kHostWindow:
@@ -81,6 +99,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = false,
               .window_given_by_id = true,
               .layer_shell_allowed = false,
+              .one_per_display = false,
+              .any_input_ends_show = false,
               .video_driver = "x11",
               .host_defaults = true};
     case TargetKind::kRootWindow:
@@ -93,6 +113,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .renderer_allowed = false,
               .window_given_by_id = false,
               .layer_shell_allowed = false,
+              .one_per_display = false,
+              .any_input_ends_show = false,
               .video_driver = "x11",
               .host_defaults = true};
   }
@@ -115,6 +137,8 @@ class ShowTarget {
   bool StartsOnFocus() const { return policy_.starts_on_focus; }
   bool HidesCursor() const { return policy_.hides_cursor; }
   bool RendererAllowed() const { return policy_.renderer_allowed; }
+  bool OnePerDisplay() const { return policy_.one_per_display; }
+  bool AnyInputEndsShow() const { return policy_.any_input_ends_show; }
   const char* VideoDriver() const { return policy_.video_driver; }
   bool HostDefaults() const { return policy_.host_defaults; }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot

@@ -171,6 +171,13 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       // A click on a copy is a click outside the show, as on a cover.
       if (covers_.Covers(event.surface) || (copy_ && on_show)) {
         sink.Deliver({.kind = ShowEventKind::kCoverClicked});
+      } else if (on_show) {
+        sink.Deliver({.kind = ShowEventKind::kPointerPressed});
+      }
+      break;
+    case EventKind::kPointerMoved:
+      if (on_show || covers_.Covers(event.surface)) {
+        sink.Deliver({.kind = ShowEventKind::kPointerMoved, .x = event.x, .y = event.y});
       }
       break;
     case EventKind::kSurfaceClosed:
@@ -195,6 +202,8 @@ std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
   for (const OtherOutput& other : others_) {
     args.push_back(other.there ? std::vector<std::string>{"--output", other.name}
                                : std::vector<std::string>{});
+    // A copy of an idle screen ends on input on its output, and the show with it.
+    if (other.there && copies_idle_) args.back().emplace_back("--idle");
   }
   return args;
 }
@@ -311,7 +320,9 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             (display->Error().empty() ? "" : ": " + display->Error());
     return nullptr;
   }
-  return std::make_unique<LayerBackend>(std::move(display), std::move(show), copy);
+  auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy);
+  backend->CopiesEndOnAnyInput(target.AnyInputEndsShow());
+  return backend;
 }
 
 }  // namespace shell

@@ -32,6 +32,9 @@ class LayerBackend final : public WindowBackend {
   LayerBackend& operator=(const LayerBackend&) = delete;
   ~LayerBackend() override;
 
+  // The copies on the other outputs end on any input there too (--idle).
+  void CopiesEndOnAnyInput(bool idle) { copies_idle_ = idle; }
+
   const char* PresentPathName() const override { return "layer shell"; }
   int RefreshHz() override;
   void Attach(attractors::WindowCanvas& canvas) override;
@@ -77,6 +80,7 @@ class LayerBackend final : public WindowBackend {
   std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
   std::unique_ptr<wayland_layer::LayerSurface> show_;
   bool copy_;
+  bool copies_idle_ = false;
   std::vector<OtherOutput> others_;
   bool covers_changed_ = false;
   // A copy never gets the keyboard: it starts at once.

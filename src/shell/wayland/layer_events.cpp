@@ -28,6 +28,8 @@ const char* EventKindName(EventKind kind) {
       return "keyboard-left";
     case EventKind::kPointerPressed:
       return "pointer-pressed";
+    case EventKind::kPointerMoved:
+      return "pointer-moved";
     case EventKind::kSurfaceClosed:
       return "surface-closed";
     case EventKind::kSurfaceUnseen:

@@ -41,6 +41,7 @@ enum class EventKind {
   kKeyboardEntered,  // one of our surfaces got the keyboard
   kKeyboardLeft,     // the keyboard left one of our surfaces: deactivation
   kPointerPressed,   // a pointer button went down; `surface` is ours under it, or null
+  kPointerMoved,     // the pointer moved over `surface`, to x, y
   kSurfaceClosed,    // the compositor took a surface away
   kSurfaceUnseen,    // a surface's frame callbacks stopped: hidden or powered off
   kSurfaceSeen,      // ... and came again
@@ -57,6 +58,9 @@ struct Event {
   LayerSurface* surface = nullptr;
   // kOtherKey: the key's keysym name ("a", "Return"), or "" before a keymap.
   std::string key;
+  // kPointerMoved: where the pointer is on `surface`, in surface units.
+  int x = 0;
+  int y = 0;
 };
 
 // What input a surface takes.

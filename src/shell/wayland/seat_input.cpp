@@ -221,7 +221,14 @@ void SeatInput::OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
   static_cast<SeatInput*>(data)->pointer_focus_ = nullptr;
 }
 
-void SeatInput::OnPointerMotion(void*, wl_pointer*, uint32_t, int32_t, int32_t) {}
+void SeatInput::OnPointerMotion(void* data, wl_pointer*, uint32_t, int32_t x, int32_t y) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (self->pointer_focus_ == nullptr) return;
+  Event event{EventKind::kPointerMoved, OutputOf(self->pointer_focus_), self->pointer_focus_, ""};
+  event.x = wl_fixed_to_int(x);
+  event.y = wl_fixed_to_int(y);
+  self->sink_.Report(std::move(event));
+}
 
 void SeatInput::OnButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
   auto* self = static_cast<SeatInput*>(data);

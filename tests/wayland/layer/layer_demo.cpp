@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
         case EventKind::kEscape:
           running = false;
           break;
+        case EventKind::kPointerMoved:
+          continue;  // far too many for a line each
         case EventKind::kOtherKey:
           line += ' ';
           line += event.key.empty() ? "(no keymap)" : event.key;
