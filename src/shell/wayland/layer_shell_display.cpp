@@ -1,12 +1,15 @@
 #include "layer_shell_display.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -107,6 +110,40 @@ struct LayerShellDisplay::Output {
   static void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
 };
 
+namespace {
+
+// libwayland's own complaints (a protocol error, a socket it cannot find)
+// would come before this client's one line, in other words: they are left
+// unsaid, as everything they tell is in that line.
+void LeaveLibraryMessageUnsaid(const char* /*format*/, va_list /*args*/) {}
+
+// A variable of the environment that is set and not empty, else nullptr.
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+bool CompositorSocketThere(std::string& why_not) {
+  // A connection handed over by the compositor itself.
+  if (Variable("WAYLAND_SOCKET") != nullptr) return true;
+  const char* display = Variable("WAYLAND_DISPLAY");
+  std::string path = display != nullptr ? display : "wayland-0";
+  if (path[0] != '/') {
+    const char* runtime = Variable("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) {
+      why_not = "XDG_RUNTIME_DIR is not set";
+      return false;
+    }
+    path = std::string(runtime) + "/" + path;
+  }
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
+  why_not = "no socket " + path;
+  return false;
+}
+
 bool LayerShellOffered() {
   std::string ignored;
   const std::unique_ptr<LayerShellDisplay> display = LayerShellDisplay::Connect(ignored);
@@ -123,11 +160,16 @@ std::unique_ptr<LayerShellDisplay> LayerShellDisplay::Connect(std::string& error
 }
 
 bool LayerShellDisplay::Start(std::string& error) {
+  const char* name = Variable("WAYLAND_DISPLAY");
+  const std::string named = std::string("WAYLAND_DISPLAY=") + (name != nullptr ? name : "unset");
+  if (std::string why_not; !CompositorSocketThere(why_not)) {
+    error = "cannot connect to the Wayland compositor (" + named + ": " + why_not + ")";
+    return false;
+  }
+  wl_log_set_handler_client(&LeaveLibraryMessageUnsaid);
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    error = std::string("cannot connect to the Wayland compositor (WAYLAND_DISPLAY=") +
-            (name != nullptr ? name : "unset") + ")";
+    error = "cannot connect to the Wayland compositor (" + named + ")";
     return false;
   }
   registry_ = wl_display_get_registry(display_);
@@ -392,7 +434,7 @@ bool LayerShellDisplay::Wait(const timespec* timeout, const sigset_t* mask) {
   }
   if (wl_display_dispatch_pending(display_) < 0) return Lost();
   input_->Settle();
-  output_global_came_ = false;
+  if (std::exchange(output_global_came_, false)) input_->HideCursor();
   const auto after = LayerSurface::Clock::now();
   for (LayerSurface* surface : surfaces_) surface->CheckOverdue(after);
   return true;
