@@ -297,14 +297,16 @@ TEST_F(WaylandShowTest, StartsWhileTheSeatHasNoKeymap) {
   ExpectEndsWithStatusZero(milliseconds(1000), "Escape");
 }
 
-// Two outputs through SDL's windows (the path where the compositor has no
-// layer shell): the show on the first, the second covered black, so that the
-// desktop's background shows on neither.
-TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
+// Several outputs through SDL's windows (the path where the compositor has
+// no layer shell): the show on the first, every other covered black, so that
+// the desktop's background shows on none.
+class WaylandOutputsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
   SwaySession session;
   std::string error;
-  ASSERT_TRUE(session.Start(error, {.count = 2})) << error;
+  ASSERT_TRUE(session.Start(error, {.count = GetParam()})) << error;
   const std::string show = session.Install(ATTRACTOR_SHOW);
   ChildProcess process;
   ASSERT_TRUE(process.Start(session.Command({show, "--wayland", "window"}), {}, {}, error))
@@ -316,10 +318,11 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
     std::string stray;
     return shot.CountOf(kBackground) == 0 && shot.OnlyShowColours(stray);
   };
-  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-1"); }, milliseconds(3000)))
-      << "the background shows on the first output";
-  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-2"); }, milliseconds(3000)))
-      << "the background shows on the second output";
+  for (int output = 1; output <= GetParam(); ++output) {
+    const std::string name = "HEADLESS-" + std::to_string(output);
+    EXPECT_TRUE(WaitUntil([&] { return covered(name.c_str()); }, milliseconds(3000)))
+        << "the background shows on " << name;
+  }
   // The focus is the show's, on the first output's workspace, not the
   // cover's.
   EXPECT_TRUE(WaitUntil(
@@ -335,6 +338,9 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the show";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(*status);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaylandOutputsTest, ::testing::Values(2, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Outputs"; });
 
 }  // namespace
 }  // namespace wayland_test
