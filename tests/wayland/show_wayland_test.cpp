@@ -339,6 +339,29 @@ TEST_P(WaylandOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(*status);
 }
 
+// SDL's Wayland driver quits without a word when its compositor goes: the
+// show says so on one line and ends as on a lost X display.
+TEST(WaylandCompositorGoneTest, TheShowSaysSoOnceAndEndsWithStatusOne) {
+  if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+  SwaySession session;
+  std::string error;
+  ASSERT_TRUE(session.Start(error)) << error;
+  const std::string show = session.Install(ATTRACTOR_SHOW);
+  ChildProcess process;
+  ASSERT_TRUE(process.Start(session.Command({show, "--wayland", "window"}), {}, {}, error))
+      << error;
+  const std::string criteria = "[pid=" + std::to_string(process.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil([&] { return session.Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
+      << "no window of the show within 3 s; stderr: " << process.Stderr();
+  session.SignalCompositor(SIGKILL);
+  const std::optional<int> status = process.WaitForExit(milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "the show still runs 3 s after its compositor was killed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  const std::string said = process.Stderr();
+  EXPECT_EQ(said.rfind("attractor-show: the connection to the compositor was lost", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, WaylandOutputsTest, ::testing::Values(2, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Outputs"; });
 

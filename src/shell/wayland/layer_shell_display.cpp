@@ -379,18 +379,24 @@ bool LayerShellDisplay::NextEvent(Event& event) {
   return true;
 }
 
-bool LayerShellDisplay::Lost() {
-  const int code = wl_display_get_error(display_);
+std::string ConnectionFault(wl_display* display) {
+  const int code = wl_display_get_error(display);
+  if (code == 0) return "";
   if (code == EPROTO) {
     const wl_interface* interface = nullptr;
     uint32_t id = 0;
-    const uint32_t protocol_code = wl_display_get_protocol_error(display_, &interface, &id);
-    error_ = std::string("the compositor refused a request: error ") +
-             std::to_string(protocol_code) + " of " +
-             (interface != nullptr ? interface->name : "an object");
-  } else {
-    error_ = std::string("the connection to the compositor was lost: ") +
-             std::strerror(code != 0 ? code : errno);
+    const uint32_t protocol_code = wl_display_get_protocol_error(display, &interface, &id);
+    return std::string("the compositor refused a request: error ") + std::to_string(protocol_code) +
+           " of " + (interface != nullptr ? interface->name : "an object");
+  }
+  return std::string("the connection to the compositor was lost: ") + std::strerror(code);
+}
+
+bool LayerShellDisplay::Lost() {
+  const int failed = errno;
+  error_ = ConnectionFault(display_);
+  if (error_.empty()) {
+    error_ = std::string("the connection to the compositor was lost: ") + std::strerror(failed);
   }
   return false;
 }

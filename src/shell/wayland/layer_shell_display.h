@@ -48,6 +48,11 @@ bool LayerShellOffered();
 // words first.
 bool CompositorSocketThere(std::string& why_not);
 
+// Why the connection `display` failed, in this client's words ("the
+// connection to the compositor was lost: ...", "the compositor refused a
+// request: ..."); empty while it has not.
+std::string ConnectionFault(wl_display* display);
+
 class LayerShellDisplay final : private InputSink {
  public:
   // Connects as libwayland does and learns the compositor's globals and
