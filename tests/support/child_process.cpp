@@ -104,6 +104,8 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Running() {
+  // Never started: waitpid(-1) would reap another child of the test.
+  if (pid_ <= 0) return false;
   if (status_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
@@ -163,7 +165,12 @@ std::optional<std::string> ChildProcess::LineOnFd3(std::chrono::milliseconds lim
   return std::nullopt;
 }
 
-void ChildProcess::Signal(int signal_number) { kill(pid_, signal_number); }
+void ChildProcess::Signal(int signal_number) {
+  // Once reaped, the number may already be another process's (the kernel
+  // hands numbers out again within seconds on a busy machine): a signal
+  // then goes to a stranger, which is as likely another test's program.
+  if (Running()) kill(pid_, signal_number);
+}
 
 bool Installed(std::initializer_list<const char*> paths, std::string& missing) {
   for (const char* path : paths) {

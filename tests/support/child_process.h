@@ -39,6 +39,7 @@ class ChildProcess {
   // The first line the child writes on its file descriptor 3 (a pipe), within
   // `limit`; nothing when none came.
   std::optional<std::string> LineOnFd3(std::chrono::milliseconds limit);
+  // Sends `signal_number` to the child, unless it has ended and been reaped.
   void Signal(int signal_number);
 
  private:

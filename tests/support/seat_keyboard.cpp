@@ -62,6 +62,14 @@ bool SeatKeyboard::Tap(int key, std::string& error) {
   return Ask("tap " + std::to_string(key), "tapped " + std::to_string(key), error);
 }
 
+bool SeatKeyboard::Press(int key, std::string& error) {
+  return Ask("press " + std::to_string(key), "pressed " + std::to_string(key), error);
+}
+
+bool SeatKeyboard::Release(int key, std::string& error) {
+  return Ask("release " + std::to_string(key), "released " + std::to_string(key), error);
+}
+
 bool SeatPointer::Click(int x, int y, int width, int height, std::string& error) {
   const std::string where = std::to_string(x) + " " + std::to_string(y) + " " +
                             std::to_string(width) + " " + std::to_string(height);

@@ -47,6 +47,10 @@ class SeatKeyboard : public SeatDevice {
  public:
   // Presses and releases `key`; true once the compositor has both events.
   bool Tap(int key, std::string& error);
+  // Presses `key` and holds it down, or lets it go; true once the compositor
+  // has the event.
+  bool Press(int key, std::string& error);
+  bool Release(int key, std::string& error);
 };
 
 // A pointer of the session's seat (wayland-test-pointer), moved and clicked

@@ -189,9 +189,11 @@ bool SwaySession::Swaymsg(const std::vector<std::string>& args) {
   return RunToEnd(argv, std::chrono::seconds(5), nullptr);
 }
 
-bool SwaySession::TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output) {
+bool SwaySession::TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output,
+                                 bool with_cursor) {
   const std::string path = runtime_dir_ + "/screenshot.ppm";
   std::vector<std::string> argv = {"/usr/bin/grim", "-t", "ppm"};
+  if (with_cursor) argv.push_back("-c");
   if (!output.empty()) argv.insert(argv.end(), {"-o", output});
   argv.push_back(path);
   if (!RunToEnd(argv, std::chrono::seconds(5), &error)) return false;

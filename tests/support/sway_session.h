@@ -50,9 +50,10 @@ class SwaySession {
   // Runs swaymsg with one command (or `-t`, type); true when it succeeded,
   // e.g. a criteria command that matched a window.
   bool Swaymsg(const std::vector<std::string>& args);
-  // The whole output (or the one named `output`) through grim; false with
-  // `error` when grim fails.
-  bool TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output = "");
+  // The whole output (or the one named `output`) through grim, with the
+  // cursor drawn in when `with_cursor`; false with `error` when grim fails.
+  bool TakeScreenshot(Screenshot& shot, std::string& error, const std::string& output = "",
+                      bool with_cursor = false);
   // Runs `argv` in the session to its end, at most `limit`; true when it
   // ended with status 0, otherwise false with `error` (when not null).
   bool RunToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit,

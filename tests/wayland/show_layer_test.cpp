@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,10 +66,10 @@ class LayerShowTest : public ::testing::Test {
     ASSERT_TRUE(device_error_.empty()) << device_error_;
   }
 
-  Screenshot Shot(const std::string& output) {
+  Screenshot Shot(const std::string& output, bool with_cursor = false) {
     Screenshot shot;
     std::string error;
-    EXPECT_TRUE(session_->TakeScreenshot(shot, error, output)) << error;
+    EXPECT_TRUE(session_->TakeScreenshot(shot, error, output, with_cursor)) << error;
     return shot;
   }
 
@@ -98,12 +99,39 @@ class LayerShowTest : public ::testing::Test {
           process_->Running()) {
         return;
       }
-      ASSERT_TRUE(process_->Running()) << "the show ended: " << process_->Stderr();
+      ASSERT_TRUE(process_->Running())
+          << "the show ended: it " << DescribeWaitStatus(*process_->WaitForExit({}))
+          << "; stderr: " << process_->Stderr();
       std::printf("start %d: nothing lit within 2 s (a scene that draws nothing); again\n", start);
       process_->Signal(SIGKILL);
       process_->WaitForExit(milliseconds(2000));
     }
     FAIL() << "not every output lit within 2 s of starting, " << kStarts << " shows in a row";
+  }
+
+  // Starts a show on the first output alone whose picture stays black but
+  // for a few points low in its left half: this seed's first scene diverges
+  // at once, and no frame of it is ever on its way of itself. Waits until its
+  // black covers the output.
+  void StartBlackShow(const std::vector<std::string>& args = {},
+                      const std::vector<std::string>& environment = {}) {
+    process_ = std::make_unique<ChildProcess>();
+    std::vector<std::string> argv = {show_, "--scenes",   "E5",     "--seed",
+                                     "6",   "--monitors", "primary"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string error;
+    ASSERT_TRUE(process_->Start(session_->Command(argv, environment), {}, {}, error)) << error;
+    // Shown: black over the whole output, none of the background.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::string stray;
+          return !process_->Running() || Shot(kShowOutput).OnlyShowColours(stray);
+        },
+        milliseconds(3000)))
+        << "the show's black did not cover " << kShowOutput << " within 3 s";
+    ASSERT_TRUE(process_->Running())
+        << "the show ended: it " << DescribeWaitStatus(*process_->WaitForExit({}))
+        << "; stderr: " << process_->Stderr();
   }
 
   // Runs a tool of the session to its end.
@@ -202,6 +230,24 @@ TEST_F(LayerShowTest, OnlyEscapeOfTheTypedKeysEndsIt) {
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
 }
 
+TEST_F(LayerShowTest, EscapeDownAsItGetsTheKeyboardEndsIt) {
+  // wtype's keyboard, on a seat with no other, comes with its key already
+  // down: the press went before the show had the keyboard, and only the
+  // release follows.
+  std::string error;
+  ASSERT_TRUE(keyboard_->Press(kKeyEscape, error)) << error;
+  struct Released {
+    ~Released() {
+      std::string ignored;
+      keyboard->Release(kKeyEscape, ignored);
+    }
+    SeatKeyboard* keyboard;
+  } released{keyboard_.get()};
+  process_ = std::make_unique<ChildProcess>();
+  ASSERT_TRUE(process_->Start(session_->Command({show_}), {}, {}, error)) << error;
+  ExpectEndsWithStatusZero(milliseconds(3000), "Escape down as the show started");
+}
+
 TEST_F(LayerShowTest, AClickOnItsOwnOutputDoesNothingOnAnotherEndsIt) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
   ASSERT_NO_FATAL_FAILURE(Click(kShowOutput));
@@ -263,24 +309,7 @@ TEST_F(LayerShowTest, SleepsWhileNoFrameIsShown) {
 }
 
 TEST_F(LayerShowTest, SleepsWhileNoFrameIsShownOfAnUnchangingPicture) {
-  // This seed's first scene diverges at once: the picture stays black, and
-  // no frame of it is ever on its way of itself.
-  process_ = std::make_unique<ChildProcess>();
-  std::string error;
-  ASSERT_TRUE(process_->Start(
-      session_->Command({show_, "--scenes", "E5", "--seed", "6", "--monitors", "primary"},
-                        {"ATTRACTOR_SHOW_STATS=1"}),
-      {}, {}, error))
-      << error;
-  // Shown: black over the whole output, none of the background.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::string stray;
-        return !process_->Running() || Shot(kShowOutput).OnlyShowColours(stray);
-      },
-      milliseconds(3000)))
-      << "the show's black did not cover " << kShowOutput << " within 3 s";
-  ASSERT_TRUE(process_->Running()) << process_->Stderr();
+  ASSERT_NO_FATAL_FAILURE(StartBlackShow({}, {"ATTRACTOR_SHOW_STATS=1"}));
   // It asks for a frame about once a second: a second more to notice.
   ASSERT_NO_FATAL_FAILURE(ExpectSleepsWhileTheCompositorIsStopped(milliseconds(2500)));
 }
@@ -326,7 +355,9 @@ TEST_F(LayerShowOutputAddedTest, GetsACopyAndTheShowGoesOn) {
   };
   EXPECT_TRUE(WaitUntil([&] { return !process_->Running() || lit(); }, milliseconds(5000)))
       << "no picture of the show on " << added << " within 5 s";
-  ASSERT_TRUE(process_->Running()) << "adding an output ended the show: " << process_->Stderr();
+  ASSERT_TRUE(process_->Running())
+      << "adding an output ended the show: it " << DescribeWaitStatus(*process_->WaitForExit({}))
+      << "; stderr: " << process_->Stderr();
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
   ExpectEndsWithStatusZero(milliseconds(1000), "wtype -k Escape");
 }
@@ -419,6 +450,89 @@ TEST_F(LayerShowCompositorKilledTest, PacedTheShowEndsWithinASecond) {
   EXPECT_NE(process_->Stderr().find("attractor-show: the connection to the compositor was lost"),
             std::string::npos)
       << process_->Stderr();
+}
+
+}  // namespace
+}  // namespace wayland_test
+
+namespace wayland_test {
+namespace {
+
+// A session of its own, for the output it adds.
+class LayerShowCursorTest : public LayerShowTest {};
+
+TEST_F(LayerShowCursorTest, NoCursorOverTheShowEvenAfterAnOutputIsAdded) {
+  // One scene all along: the next would draw other points.
+  ASSERT_NO_FATAL_FAILURE(StartBlackShow({"--seconds", "600"}));
+  // The pointer goes to the middle of the show (a click there does not end
+  // it), where the picture stays black: the compositor draws its cursor into
+  // the output's picture, so anything lit there is the cursor.
+  ASSERT_NO_FATAL_FAILURE(Click(kShowOutput));
+  const auto no_cursor = [&] {
+    return Shot(kShowOutput, true).Crop(kWidth / 2 - 4, kHeight / 2 - 4, 36, 40).LitCount() == 0;
+  };
+  EXPECT_TRUE(WaitUntil(no_cursor, milliseconds(2000)))
+      << "a cursor over the show for 2 s after the pointer came";
+  // sway puts its cursor back as an output comes, with no new pointer enter.
+  ASSERT_TRUE(session_->Swaymsg({"create_output"}));
+  EXPECT_TRUE(WaitUntil([&] { return !process_->Running() || no_cursor(); }, milliseconds(2000)))
+      << "a cursor over the show for 2 s after an output was added";
+  ASSERT_TRUE(process_->Running())
+      << "adding an output ended the show: it " << DescribeWaitStatus(*process_->WaitForExit({}))
+      << "; stderr: " << process_->Stderr();
+}
+
+}  // namespace
+}  // namespace wayland_test
+
+namespace wayland_test {
+namespace {
+
+// A session of its own: its compositor is killed.
+class LayerShowCompositorGoneTest : public LayerShowTest {};
+
+TEST_F(LayerShowCompositorGoneTest, EachProcessSaysSoOnceAndTheShowEndsWithStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  session_->SignalCompositor(SIGKILL);
+  const std::optional<int> status = process_->WaitForExit(milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "the show still runs 3 s after its compositor was killed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  // The show's line, and its copy's unless the show ended the copy first.
+  const std::string said = process_->Stderr();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < said.size();) {
+    const size_t end = said.find('\n', at);
+    lines.push_back(said.substr(at, end - at));
+    at = end == std::string::npos ? said.size() : end + 1;
+  }
+  EXPECT_GE(lines.size(), 1u) << said;
+  EXPECT_LE(lines.size(), 2u) << said;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("attractor-show: the connection to the compositor was lost", 0), 0u)
+        << said;
+  }
+}
+
+// Where libwayland cannot even look for a compositor, the one line is the
+// show's own, whichever way to the compositor was asked for.
+TEST(LayerShowWithoutRuntimeDirTest, SaysSoInOneLineOfItsOwn) {
+  for (const char* wayland : std::initializer_list<const char*>{"layer", "window", nullptr}) {
+    SCOPED_TRACE(wayland != nullptr ? wayland : "(no --wayland)");
+    std::vector<std::string> argv = {ATTRACTOR_SHOW};
+    if (wayland != nullptr) argv.insert(argv.end(), {"--wayland", wayland});
+    ChildProcess show;
+    std::string error;
+    ASSERT_TRUE(show.Start(argv, {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_SOCKET"},
+                           {"WAYLAND_DISPLAY=wayland-test"}, error))
+        << error;
+    const std::optional<int> status = show.WaitForExit(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "still runs after 5 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+    const std::string said = show.Stderr();
+    EXPECT_EQ(said.rfind("attractor-show: ", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_NE(said.find("XDG_RUNTIME_DIR is not set"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

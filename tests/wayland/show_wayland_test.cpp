@@ -297,14 +297,16 @@ TEST_F(WaylandShowTest, StartsWhileTheSeatHasNoKeymap) {
   ExpectEndsWithStatusZero(milliseconds(1000), "Escape");
 }
 
-// Two outputs through SDL's windows (the path where the compositor has no
-// layer shell): the show on the first, the second covered black, so that the
-// desktop's background shows on neither.
-TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
+// Several outputs through SDL's windows (the path where the compositor has
+// no layer shell): the show on the first, every other covered black, so that
+// the desktop's background shows on none.
+class WaylandOutputsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
   SwaySession session;
   std::string error;
-  ASSERT_TRUE(session.Start(error, {.count = 2})) << error;
+  ASSERT_TRUE(session.Start(error, {.count = GetParam()})) << error;
   const std::string show = session.Install(ATTRACTOR_SHOW);
   ChildProcess process;
   ASSERT_TRUE(process.Start(session.Command({show, "--wayland", "window"}), {}, {}, error))
@@ -316,10 +318,11 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
     std::string stray;
     return shot.CountOf(kBackground) == 0 && shot.OnlyShowColours(stray);
   };
-  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-1"); }, milliseconds(3000)))
-      << "the background shows on the first output";
-  EXPECT_TRUE(WaitUntil([&] { return covered("HEADLESS-2"); }, milliseconds(3000)))
-      << "the background shows on the second output";
+  for (int output = 1; output <= GetParam(); ++output) {
+    const std::string name = "HEADLESS-" + std::to_string(output);
+    EXPECT_TRUE(WaitUntil([&] { return covered(name.c_str()); }, milliseconds(3000)))
+        << "the background shows on " << name;
+  }
   // The focus is the show's, on the first output's workspace, not the
   // cover's.
   EXPECT_TRUE(WaitUntil(
@@ -335,6 +338,32 @@ TEST(WaylandTwoOutputsTest, EveryOutputIsCoveredAndTheFirstShowsTheShow) {
   ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the show";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(*status);
 }
+
+// SDL's Wayland driver quits without a word when its compositor goes: the
+// show says so on one line and ends as on a lost X display.
+TEST(WaylandCompositorGoneTest, TheShowSaysSoOnceAndEndsWithStatusOne) {
+  if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+  SwaySession session;
+  std::string error;
+  ASSERT_TRUE(session.Start(error)) << error;
+  const std::string show = session.Install(ATTRACTOR_SHOW);
+  ChildProcess process;
+  ASSERT_TRUE(process.Start(session.Command({show, "--wayland", "window"}), {}, {}, error))
+      << error;
+  const std::string criteria = "[pid=" + std::to_string(process.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil([&] { return session.Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
+      << "no window of the show within 3 s; stderr: " << process.Stderr();
+  session.SignalCompositor(SIGKILL);
+  const std::optional<int> status = process.WaitForExit(milliseconds(3000));
+  ASSERT_TRUE(status.has_value()) << "the show still runs 3 s after its compositor was killed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeWaitStatus(*status);
+  const std::string said = process.Stderr();
+  EXPECT_EQ(said.rfind("attractor-show: the connection to the compositor was lost", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaylandOutputsTest, ::testing::Values(2, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Outputs"; });
 
 }  // namespace
 }  // namespace wayland_test

@@ -5,9 +5,10 @@
 //
 //   wayland-test-keyboard FIFO
 //
-// Reads lines from FIFO: "tap N" presses and releases evdev key N, "quit"
-// ends. Writes "ready" on fd 3 once the compositor has the keyboard and its
-// keymap, and "tapped N" once the compositor has both events of a tap.
+// Reads lines from FIFO: "tap N" presses and releases evdev key N, "press N"
+// and "release N" do one of the two, "quit" ends. Writes "ready" on fd 3 once
+// the compositor has the keyboard and its keymap, and "tapped N" ("pressed
+// N", "released N") once the compositor has the events.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
       wl_proxy_marshal(keyboard, kKey, NowMillis(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
       if (wl_display_roundtrip(display) < 0) return 1;
       Say("tapped " + std::to_string(key));
+    } else if (std::sscanf(line.c_str(), "press %u", &key) == 1 ||
+               std::sscanf(line.c_str(), "release %u", &key) == 1) {
+      const bool press = line.rfind("press ", 0) == 0;
+      wl_proxy_marshal(keyboard, kKey, NowMillis(), key,
+                       press ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+      if (wl_display_roundtrip(display) < 0) return 1;
+      Say((press ? "pressed " : "released ") + std::to_string(key));
     } else if (line == "quit") {
       break;
     }

@@ -1,9 +1,14 @@
 #include "sdl_backend.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "shell/show/monotonic_clock.h"
+#include "shell/wayland/layer_shell_display.h"
 #include "shell/x11/x11_errors.h"
 #include "shell/x11/x11_host.h"
 #include "shell/x11/x11_wait.h"
@@ -15,6 +20,15 @@ namespace {
 constexpr int kDefaultRefreshHz = 60;
 // How long a paced show sleeps in SDL's wait between two looks at signals.
 constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
+
+// Why the Wayland connection of `window` failed; empty on X11 or while it
+// has not.
+std::string WaylandFault(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return "";
+  return wayland_layer::ConnectionFault(info.info.wl.display);
+}
 
 }  // namespace
 
@@ -118,7 +132,15 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
                     .shift = (event.key.keysym.mod & KMOD_SHIFT) != 0});
       break;
     case SDL_QUIT:
-      sink.Deliver({.kind = ShowEventKind::kCloseAsked});
+      // SDL's Wayland driver quits, saying nothing, when it loses its
+      // compositor: the show says it and ends as on a lost X display.
+      if (const std::string fault = WaylandFault(window_); !fault.empty()) {
+        if (!std::exchange(lost_, true))
+          std::fprintf(stderr, "attractor-show: %s\n", fault.c_str());
+        sink.Deliver({.kind = ShowEventKind::kWindowGone});
+      } else {
+        sink.Deliver({.kind = ShowEventKind::kCloseAsked});
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (covers_.Covers(event.button.windowID)) {

@@ -48,6 +48,7 @@ class SdlBackend final : public WindowBackend {
   bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
   bool Seen(int64_t now) override { return visibility_.Seen(now); }
   void Withdraw() override;
+  int EndStatus() const override { return lost_ ? 1 : 0; }
 
  private:
   // The monitors as they are now, each a rectangle of the screen.
@@ -61,6 +62,8 @@ class SdlBackend final : public WindowBackend {
   bool owns_window_;
   bool full_screen_;
   bool covers_changed_ = false;
+  // The connection to the window system failed (said once, on one line).
+  bool lost_ = false;
   WindowPixels pixels_;
   attractors::WindowCanvas* canvas_ = nullptr;
   X11Visibility visibility_;

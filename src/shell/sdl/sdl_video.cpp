@@ -1,7 +1,6 @@
 #include "sdl_video.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "common/quoted.h"
 #include "common/text_fields.h"
+#include "shell/wayland/layer_shell_display.h"
 #include "shell/x11/x11_errors.h"
 
 namespace shell {
@@ -29,28 +29,6 @@ bool ShowsAnything(std::string_view driver) {
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
-// Where libwayland would look for the compositor; empty when it could not
-// look anywhere (then it prints a complaint of its own).
-std::string WaylandSocketPath() {
-  const char* display = Variable("WAYLAND_DISPLAY");
-  const std::string name = display != nullptr ? display : "wayland-0";
-  if (name[0] == '/') return name;
-  const char* runtime = Variable("XDG_RUNTIME_DIR");
-  if (runtime == nullptr) return "";
-  return std::string(runtime) + "/" + name;
-}
-
-bool WaylandCompositorThere(std::string& why_not) {
-  if (Variable("WAYLAND_SOCKET") != nullptr) {
-    return true;  // a connection handed over by the compositor itself
-  }
-  const std::string path = WaylandSocketPath();
-  struct stat status;
-  if (!path.empty() && stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
-  why_not = path.empty() ? "XDG_RUNTIME_DIR is not set" : "no socket " + common::Quoted(path);
-  return false;
 }
 
 // SDL_VIDEODRIVER's names; empty ones are passed over, as SDL does.
@@ -122,7 +100,7 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
       return false;
     }
     const bool wayland = Is(name, "wayland");
-    if (wayland && !WaylandCompositorThere(failure)) {
+    if (wayland && !wayland_layer::CompositorSocketThere(failure)) {
       if (user_chose || Variable("WAYLAND_DISPLAY") != nullptr) wayland_failure = failure;
       continue;
     }

@@ -145,9 +145,10 @@ void ShowPlatform::UnloadAndExit() {
   stats_.PrintIfAsked(MonotonicNanos());
   // The other monitors' shows end before their covers go.
   if (others_) others_->EndAll();
+  const int status = backend_.EndStatus();
   backend_.Withdraw();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(status);
 }
 
 }  // namespace shell

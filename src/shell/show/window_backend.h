@@ -85,6 +85,9 @@ class WindowBackend {
   // Takes the show's own windows off the screen at once and lets the window
   // system go; another program's window is left exactly as it is.
   virtual void Withdraw() = 0;
+  // The status the show ends with: 1 once the connection to the window
+  // system was lost (the show could not go on), otherwise 0.
+  virtual int EndStatus() const { return 0; }
 };
 
 // One way of making the target's windows, a row of a table of backends

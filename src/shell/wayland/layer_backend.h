@@ -58,6 +58,7 @@ class LayerBackend final : public WindowBackend {
   // older surface of the same layer above a newer one).
   void CoverDrawnByCopy(size_t index, bool drawn) override;
   void Withdraw() override;
+  int EndStatus() const override { return lost_ ? 1 : 0; }
 
  private:
   // Reads what the compositor has sent, waiting up to `nanos` for it (0: not

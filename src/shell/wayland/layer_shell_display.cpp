@@ -1,12 +1,15 @@
 #include "layer_shell_display.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -107,6 +110,40 @@ struct LayerShellDisplay::Output {
   static void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
 };
 
+namespace {
+
+// libwayland's own complaints (a protocol error, a socket it cannot find)
+// would come before this client's one line, in other words: they are left
+// unsaid, as everything they tell is in that line.
+void LeaveLibraryMessageUnsaid(const char* /*format*/, va_list /*args*/) {}
+
+// A variable of the environment that is set and not empty, else nullptr.
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+bool CompositorSocketThere(std::string& why_not) {
+  // A connection handed over by the compositor itself.
+  if (Variable("WAYLAND_SOCKET") != nullptr) return true;
+  const char* display = Variable("WAYLAND_DISPLAY");
+  std::string path = display != nullptr ? display : "wayland-0";
+  if (path[0] != '/') {
+    const char* runtime = Variable("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) {
+      why_not = "XDG_RUNTIME_DIR is not set";
+      return false;
+    }
+    path = std::string(runtime) + "/" + path;
+  }
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
+  why_not = "no socket " + path;
+  return false;
+}
+
 bool LayerShellOffered() {
   std::string ignored;
   const std::unique_ptr<LayerShellDisplay> display = LayerShellDisplay::Connect(ignored);
@@ -123,11 +160,16 @@ std::unique_ptr<LayerShellDisplay> LayerShellDisplay::Connect(std::string& error
 }
 
 bool LayerShellDisplay::Start(std::string& error) {
+  const char* name = Variable("WAYLAND_DISPLAY");
+  const std::string named = std::string("WAYLAND_DISPLAY=") + (name != nullptr ? name : "unset");
+  if (std::string why_not; !CompositorSocketThere(why_not)) {
+    error = "cannot connect to the Wayland compositor (" + named + ": " + why_not + ")";
+    return false;
+  }
+  wl_log_set_handler_client(&LeaveLibraryMessageUnsaid);
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    error = std::string("cannot connect to the Wayland compositor (WAYLAND_DISPLAY=") +
-            (name != nullptr ? name : "unset") + ")";
+    error = "cannot connect to the Wayland compositor (" + named + ")";
     return false;
   }
   registry_ = wl_display_get_registry(display_);
@@ -337,18 +379,24 @@ bool LayerShellDisplay::NextEvent(Event& event) {
   return true;
 }
 
-bool LayerShellDisplay::Lost() {
-  const int code = wl_display_get_error(display_);
+std::string ConnectionFault(wl_display* display) {
+  const int code = wl_display_get_error(display);
+  if (code == 0) return "";
   if (code == EPROTO) {
     const wl_interface* interface = nullptr;
     uint32_t id = 0;
-    const uint32_t protocol_code = wl_display_get_protocol_error(display_, &interface, &id);
-    error_ = std::string("the compositor refused a request: error ") +
-             std::to_string(protocol_code) + " of " +
-             (interface != nullptr ? interface->name : "an object");
-  } else {
-    error_ = std::string("the connection to the compositor was lost: ") +
-             std::strerror(code != 0 ? code : errno);
+    const uint32_t protocol_code = wl_display_get_protocol_error(display, &interface, &id);
+    return std::string("the compositor refused a request: error ") + std::to_string(protocol_code) +
+           " of " + (interface != nullptr ? interface->name : "an object");
+  }
+  return std::string("the connection to the compositor was lost: ") + std::strerror(code);
+}
+
+bool LayerShellDisplay::Lost() {
+  const int failed = errno;
+  error_ = ConnectionFault(display_);
+  if (error_.empty()) {
+    error_ = std::string("the connection to the compositor was lost: ") + std::strerror(failed);
   }
   return false;
 }
@@ -392,7 +440,7 @@ bool LayerShellDisplay::Wait(const timespec* timeout, const sigset_t* mask) {
   }
   if (wl_display_dispatch_pending(display_) < 0) return Lost();
   input_->Settle();
-  output_global_came_ = false;
+  if (std::exchange(output_global_came_, false)) input_->HideCursor();
   const auto after = LayerSurface::Clock::now();
   for (LayerSurface* surface : surfaces_) surface->CheckOverdue(after);
   return true;

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <string>
 
 #include "layer_surface.h"
@@ -147,7 +148,7 @@ void SeatInput::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, 
 }
 
 void SeatInput::OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface,
-                                wl_array*) {
+                                wl_array* keys) {
   auto* self = static_cast<SeatInput*>(data);
   LayerSurface* entered = self->sink_.SurfaceOf(surface);
   // sway re-gives the keyboard to the surface that has it when an output is
@@ -157,6 +158,8 @@ void SeatInput::OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* 
   if (entered != nullptr && entered == self->left_ && self->sink_.OutputGlobalJustCame()) {
     self->left_ = nullptr;
     self->keyboard_focus_ = entered;
+    self->EnteredWithKeys(keys);
+    self->HideCursor();
     return;
   }
   // A leave before it was one: it goes first.
@@ -165,6 +168,21 @@ void SeatInput::OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* 
   if (self->keyboard_focus_ == nullptr) return;
   self->sink_.Report(
       {EventKind::kKeyboardEntered, OutputOf(self->keyboard_focus_), self->keyboard_focus_, ""});
+  self->EnteredWithKeys(keys);
+  self->HideCursor();
+}
+
+void SeatInput::EnteredWithKeys(const wl_array* keys) {
+  down_.clear();
+  if (keys == nullptr) return;
+  const auto* key = static_cast<const uint32_t*>(keys->data);
+  const size_t count = keys->size / sizeof(uint32_t);
+  bool escape = false;
+  for (size_t i = 0; i < count; ++i) {
+    down_.push_back(key[i]);
+    escape = escape || IsEscape(key[i]);
+  }
+  if (escape) ReportEscape();
 }
 
 void SeatInput::OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
@@ -172,6 +190,7 @@ void SeatInput::OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* 
   // The surface may already be gone (null): it was ours if we had the focus.
   LayerSurface* left = surface == nullptr ? self->keyboard_focus_ : self->sink_.SurfaceOf(surface);
   self->keyboard_focus_ = nullptr;
+  self->down_.clear();
   if (left != nullptr) self->left_ = left;
 }
 
@@ -181,20 +200,38 @@ void SeatInput::Settle() {
   left_ = nullptr;
 }
 
+bool SeatInput::IsEscape(uint32_t key) const {
+  // xkb numbers keys 8 above evdev, as X did.
+  return state_ != nullptr && xkb_state_key_get_one_sym(state_, key + 8) == XKB_KEY_Escape;
+}
+
+void SeatInput::ReportEscape() {
+  sink_.Report({EventKind::kEscape, OutputOf(keyboard_focus_), keyboard_focus_, ""});
+}
+
 void SeatInput::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<SeatInput*>(data);
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  const auto down = std::find(self->down_.begin(), self->down_.end(), key);
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    // Escape released with no press seen was pressed before its keyboard
+    // came: the press is the show's all the same.
+    if (down != self->down_.end()) {
+      self->down_.erase(down);
+    } else if (self->IsEscape(key)) {
+      self->ReportEscape();
+    }
+    return;
+  }
+  if (down == self->down_.end()) self->down_.push_back(key);
+  if (self->IsEscape(key)) {
+    self->ReportEscape();
+    return;
+  }
   Event event = {EventKind::kOtherKey, OutputOf(self->keyboard_focus_), self->keyboard_focus_, ""};
   if (self->state_ != nullptr) {
-    // xkb numbers keys 8 above evdev, as X did.
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(self->state_, key + 8);
-    if (sym == XKB_KEY_Escape) {
-      event.kind = EventKind::kEscape;
-    } else {
-      char name[64] = "";
-      xkb_keysym_get_name(sym, name, sizeof name);
-      event.key = name;
-    }
+    char name[64] = "";
+    xkb_keysym_get_name(xkb_state_key_get_one_sym(self->state_, key + 8), name, sizeof name);
+    event.key = name;
   }
   self->sink_.Report(std::move(event));
 }
@@ -209,12 +246,19 @@ void SeatInput::OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depress
 
 void SeatInput::OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-void SeatInput::OnPointerEnter(void* data, wl_pointer* pointer, uint32_t serial,
-                               wl_surface* surface, int32_t, int32_t) {
+void SeatInput::OnPointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface,
+                               int32_t, int32_t) {
   auto* self = static_cast<SeatInput*>(data);
   self->pointer_focus_ = self->sink_.SurfaceOf(surface);
+  self->pointer_serial_ = serial;
+  self->HideCursor();
+}
+
+void SeatInput::HideCursor() {
   // No cursor over the show.
-  if (self->pointer_focus_ != nullptr) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  if (pointer_ != nullptr && pointer_focus_ != nullptr) {
+    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+  }
 }
 
 void SeatInput::OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {

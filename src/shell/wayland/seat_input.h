@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "layer_events.h"
 
@@ -45,6 +46,10 @@ class SeatInput {
   // Reports what waited for the end of a batch of events: the keyboard's
   // leave, unless the seat lost its keyboard in the same batch.
   void Settle();
+  // Takes the cursor off our surface under the pointer again: the compositor
+  // may put its own back (sway does when an output is added) without a new
+  // pointer enter.
+  void HideCursor();
 
  private:
   static void OnCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
@@ -75,6 +80,13 @@ class SeatInput {
   void DropKeyboard();
   void DropPointer();
   void DropKeymap();
+  // Whether `key` (an evdev code) is Escape in the keyboard's keymap.
+  bool IsEscape(uint32_t key) const;
+  // Reports Escape as pressed on the surface with the keyboard.
+  void ReportEscape();
+  // Takes the keys down as the keyboard enters (`keys`: evdev codes);
+  // Escape among them is a press of Escape.
+  void EnteredWithKeys(const wl_array* keys);
 
   InputSink& sink_;
   wl_seat* seat_ = nullptr;
@@ -87,6 +99,13 @@ class SeatInput {
   // The surfaces that have the keyboard and the pointer, ours or null.
   LayerSurface* keyboard_focus_ = nullptr;
   LayerSurface* pointer_focus_ = nullptr;
+  // The serial of the pointer's last enter, which a new cursor must name.
+  uint32_t pointer_serial_ = 0;
+  // The keys down on the surface with the keyboard, as far as it has seen
+  // (the enter's keys and the presses since). A release of a key not among
+  // them was pressed before the keyboard came (wtype's keyboard presses and
+  // releases at once, as it appears on the seat).
+  std::vector<uint32_t> down_;
   // A leave not yet reported: the compositor sends one just before it takes
   // a keyboard that went away (a virtual one that ended) off the seat, and
   // that is no loss of the input to another client.

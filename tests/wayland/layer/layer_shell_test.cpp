@@ -82,7 +82,10 @@ class LayerShellFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!sway_error_.empty()) GTEST_SKIP() << "sway cannot start here: " << sway_error_;
+    // Only a missing tool is a cause to skip; a session of ours that does
+    // not start is a failure.
+    if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
+    ASSERT_TRUE(sway_error_.empty()) << "sway did not start: " << sway_error_;
     ASSERT_TRUE(keyboard_error_.empty()) << keyboard_error_;
   }
 
