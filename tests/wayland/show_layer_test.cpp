@@ -444,8 +444,8 @@ TEST_F(LayerShowCompositorKilledTest, PacedTheShowEndsWithinASecond) {
   session_->SignalCompositor(SIGKILL);
   const std::optional<int> status = process_->WaitForExit(milliseconds(1000));
   ASSERT_TRUE(status.has_value()) << "still running a second after the compositor went";
-  // An end of its own, not a crash or a signal.
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) <= 1)
+  // An end of its own, not a crash or a signal, and a failure: status 1.
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
       << DescribeWaitStatus(*status) << "; stderr: " << process_->Stderr();
   EXPECT_NE(process_->Stderr().find("attractor-show: the connection to the compositor was lost"),
             std::string::npos)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/quoted.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -140,7 +141,7 @@ bool CompositorSocketThere(std::string& why_not) {
   }
   struct stat status;
   if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
-  why_not = "no socket " + path;
+  why_not = "no socket " + common::Quoted(path);
   return false;
 }
 
@@ -161,7 +162,8 @@ std::unique_ptr<LayerShellDisplay> LayerShellDisplay::Connect(std::string& error
 
 bool LayerShellDisplay::Start(std::string& error) {
   const char* name = Variable("WAYLAND_DISPLAY");
-  const std::string named = std::string("WAYLAND_DISPLAY=") + (name != nullptr ? name : "unset");
+  const std::string named =
+      std::string("WAYLAND_DISPLAY ") + (name != nullptr ? common::Quoted(name) : "unset");
   if (std::string why_not; !CompositorSocketThere(why_not)) {
     error = "cannot connect to the Wayland compositor (" + named + ": " + why_not + ")";
     return false;
