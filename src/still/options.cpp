@@ -144,6 +144,30 @@ std::string ParseSupersample(std::string_view value, Options& o) {
   return "";
 }
 
+std::string ParseColours(std::string_view value, Options& o) {
+  const ColoursRow* row = FindColours(value);
+  if (row == nullptr) {
+    std::string names;
+    for (const ColoursRow& choice : ColourChoices()) {
+      names += names.empty() ? "" : ", ";
+      names += choice.name;
+    }
+    return "is not one of " + names;
+  }
+  o.colours = row->colours;
+  return "";
+}
+
+std::string ParseTone(std::string_view value, Options& o) {
+  for (const Tone tone : {Tone::kLog, Tone::kEqualize}) {
+    if (value == ToneName(tone)) {
+      o.tone = tone;
+      return "";
+    }
+  }
+  return "is not log or equalize";
+}
+
 // Xoshiro256 never leaves the state of four zero words, nor gets there.
 constexpr const char* kNotAState =
     "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
@@ -166,7 +190,7 @@ struct Given {
   std::string note_path;
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
-  bool render = false, gamma = false, supersample = false;
+  bool render = false, gamma = false, supersample = false, colours = false, tone = false;
   int count = 0;  // options given
 };
 
@@ -302,6 +326,24 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "block, so lines are smooth. A --dot is drawn N times as\n"
      "large too: dot times N at most 8",
      Row<&Given::supersample, ParseSupersample>},
+    {"colours", "NAME",
+     "the density render's colours: mean (the default: each\n"
+     "pixel the mean colour of its points, darkened by the tone),\n"
+     "scene (the hue of those colours, kept saturated, lit by the\n"
+     "tone), or a colour map the tone runs along, from its dark\n"
+     "end for the rarely visited pixels to its bright end for the\n"
+     "most visited: viridis (purple, teal, yellow), inferno\n"
+     "(black, purple, orange, pale yellow), magma (black, purple,\n"
+     "rose, cream) or fire (black, red, orange, white)",
+     Row<&Given::colours, ParseColours>},
+    {"tone", "log|equalize",
+     "the density render's tone of a pixel hit n times: log (the\n"
+     "default; the curve --render describes, shaped by --gamma)\n"
+     "or equalize (histogram equalisation: the share of the lit\n"
+     "pixels hit at most n times, so that every tone is as common\n"
+     "as any other and both the rare outskirts and the dense core\n"
+     "keep their detail; not with --gamma)",
+     Row<&Given::tone, ParseTone>},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
      "file is written to a temporary file beside it and renamed\n"
@@ -366,6 +408,8 @@ std::string TakeNote(Given& g) {
   if (o.render == note.render) {
     if (!g.gamma) o.gamma = note.gamma;
     if (!g.supersample) o.supersample = note.supersample;
+    if (!g.colours) o.colours = note.colours;
+    if (!g.tone) o.tone = note.tone;
   }
   return "";
 }
@@ -400,12 +444,21 @@ std::string TakeReplay(Given& g) {
 // The density render's options against the rest.
 std::string CheckRender(const Given& g) {
   const Options& o = g.options;
-  if (o.trace && (g.render || g.gamma || g.supersample)) {
-    return "--trace lists positions; it takes no --render, --gamma or --supersample (see --help)";
+  const bool density_options = g.gamma || g.supersample || g.colours || g.tone;
+  if (o.trace && (g.render || density_options)) {
+    return "--trace lists positions; it takes no --render, --gamma, --supersample, --colours or "
+           "--tone (see --help)";
   }
-  if (o.render == Render::kPalette && (g.gamma || g.supersample)) {
-    return std::string(g.gamma ? "--gamma" : "--supersample") +
+  if (o.render == Render::kPalette && density_options) {
+    const char* name = g.gamma         ? "--gamma"
+                       : g.supersample ? "--supersample"
+                       : g.colours     ? "--colours"
+                                       : "--tone";
+    return std::string(name) +
            " shapes the density render only: give --render density (see --help)";
+  }
+  if (g.gamma && o.tone == Tone::kEqualize) {
+    return "--gamma shapes the log tone curve; --tone equalize has none (see --help)";
   }
   if (o.render == Render::kDensity &&
       o.dot * o.supersample > attractors::PictureCanvas::kLargestDot) {
@@ -473,6 +526,7 @@ std::string UsageText() {
          "  attractor-still --replay LINE [--points P] [--size WxH] [--dot N] [...]\n"
          "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
+         "                  [--colours NAME] [--tone log|equalize]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

@@ -10,6 +10,7 @@
 
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
+#include "colour_maps.h"
 #include "common/option_table.h"
 
 namespace still {
@@ -46,8 +47,10 @@ struct Options {
   std::string output;  // empty: the procedure's name, ".png"
   bool trace = false;
   Render render = Render::kPalette;
-  double gamma = kDefaultGamma;  // density only
-  int supersample = 1;           // density only: drawn this many times as large
+  double gamma = kDefaultGamma;      // density only
+  int supersample = 1;               // density only: drawn this many times as large
+  Colours colours = Colours::kMean;  // density only
+  Tone tone = Tone::kLog;            // density only
 };
 
 // Exit statuses.

@@ -64,7 +64,8 @@ bool DrawDensity(const Options& o, Progress* progress, std::FILE* png, std::stri
   DensityHost host(state, o.width * o.supersample, o.height * o.supersample, DrawsOf(o), o.points,
                    progress);
   DrawOnce(o, state, host, o.dot * o.supersample);
-  const DensityTones tones(host.Pixels(), o.width, o.height, o.supersample, o.gamma);
+  const DensityTones tones(host.Pixels(), o.width, o.height, o.supersample,
+                           ToneSettings{o.colours, o.tone, o.gamma});
   return WriteRgbPng(
       png, o.width, o.height, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); },
       NoteChunks(o), error);

@@ -13,6 +13,7 @@
 #include "attractors/density_cell.h"
 #include "attractors/palette.h"
 #include "still/available_memory.h"
+#include "still/colour_maps.h"
 #include "still/density_tones.h"
 #include "still/headless_platform.h"
 #include "support/still_process.h"
@@ -121,6 +122,12 @@ TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
       {"--render", "palette", "--gamma", "2"},
       {"--render", "density", "--trace"},
       {"--render", "density", "--dot", "3", "--supersample", "3"},
+      {"--render", "density", "--colours", "rainbow"},
+      {"--render", "density", "--colours", "Inferno"},
+      {"--render", "density", "--tone", "linear"},
+      {"--colours", "inferno"},
+      {"--tone", "equalize"},
+      {"--render", "density", "--tone", "equalize", "--gamma", "2"},
   };
   for (const Args& extra : cases) {
     ScratchDir dir;
@@ -129,6 +136,48 @@ TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
     EXPECT_TRUE(dir.Names().empty());
+  }
+}
+
+TEST(DensityRender, ARefusedCombinationSaysWhy) {
+  const Args scene = {"--scene", "16", "--points", "100", "--size", "64x48"};
+  const std::pair<Args, std::string> cases[] = {
+      {{"--colours", "fire"}, "--colours shapes the density render only"},
+      {{"--tone", "log"}, "--tone shapes the density render only"},
+      {{"--render", "density", "--tone", "equalize", "--gamma", "3"}, "--tone equalize has none"},
+      {{"--render", "density", "--colours", "x"},
+       "is not one of mean, scene, viridis, inferno, magma, fire"},
+      {{"--trace", "--colours", "fire"}, "--trace lists positions"},
+  };
+  for (const auto& [extra, why] : cases) {
+    ScratchDir dir;
+    const Outcome r = RunStill(dir, With(scene, extra));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+  }
+}
+
+TEST(DensityRender, EveryColoursAndToneIsInTheNoteAndDrawsTheSamePictureAgain) {
+  // Each picture differs from the others, and --replay of it gives it back.
+  std::vector<std::string> pictures;
+  for (const still::ColoursRow& row : still::ColourChoices()) {
+    for (const std::string tone : {"log", "equalize"}) {
+      ScratchDir dir;
+      // kDensity without its --gamma, which only the log curve takes.
+      Args args = With(Args(kDensity.begin(), kDensity.end() - 2),
+                       {"--colours", std::string(row.name), "--tone", tone, "--output", "a.png"});
+      if (tone == "log") args = With(args, {"--gamma", "1.5"});
+      const Outcome r = RunStill(dir, args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::string a = ReadFile(dir.path() / "a.png");
+      const std::string note = "--colours=" + std::string(row.name) + " --tone=" + tone;
+      EXPECT_NE(a.find(note), std::string::npos) << note;
+      const Outcome again = RunStill(dir, {"--replay", "a.png", "--output", "b.png"});
+      ASSERT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(ReadFile(dir.path() / "b.png"), a) << note;
+      EXPECT_EQ(std::count(pictures.begin(), pictures.end(), a), 0) << note;
+      pictures.push_back(a);
+    }
   }
 }
 

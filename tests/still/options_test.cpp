@@ -152,7 +152,7 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--dot", "2", "--trace"}, "--trace lists positions; it takes no --dot"},
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
-      {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
+      {{"--scene", "1", "--color", "9"}, "unknown option '--color'"},
       {{"--s", "1"}, "ambiguous option '--s': --scene, --seed, --size or --supersample?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
