@@ -48,10 +48,21 @@ bool IsDecimal(std::string_view s) {
   return i == s.size();
 }
 
+// Whether `text` is `lower` (in lower case) written in any case.
+bool IsInAnyCase(std::string_view text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
 // "1 to 31": the scene numbers, as messages and usage state them.
 std::string SceneNumbers() { return "1 to " + std::to_string(attractors::kSceneCount); }
 
 std::string ParseScene(std::string_view value, Options& o) {
+  if (IsInAnyCase(value, "random")) {
+    o.random_scene = true;
+    return "";
+  }
   const attractors::SceneArgument named = attractors::ReadSceneArgument(value);
   if (named.family != nullptr) {
     return "names the family " + std::string(named.family->name) + ", not one scene (one of " +
@@ -111,8 +122,15 @@ std::string ParseDot(std::string_view value, Options& o) {
 }
 
 std::string ParseOutput(std::string_view value, Options& o) {
-  if (value.empty()) return "is not a file name (FILE.png, or - for standard output)";
+  if (value.empty()) return "is not a file name (FILE.png, DIR/, or - for standard output)";
   o.output = value;
+  return "";
+}
+
+std::string ParseCount(std::string_view value, Options& o) {
+  if (!ParseWhole(value, o.count) || o.count < 1 || o.count > kLargestCount) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestCount);
+  }
   return "";
 }
 
@@ -191,6 +209,7 @@ struct Given {
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
   bool render = false, gamma = false, supersample = false, colours = false, tone = false;
+  bool count_given = false, skip_dark = false;
   int count = 0;  // options given
 };
 
@@ -202,9 +221,7 @@ bool IsPictureFile(std::string_view value) {
   if (std::filesystem::is_regular_file(path, error)) return true;
   constexpr std::string_view kSuffix = ".png";
   return value.size() > kSuffix.size() &&
-         std::equal(
-             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
-             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+         IsInAnyCase(value.substr(value.size() - kSuffix.size()), kSuffix);
 }
 
 // A picture attractor-still drew: the options its note holds.
@@ -253,9 +270,12 @@ std::string Row(std::string_view value, Given& g) {
 }
 
 constexpr cli::OptionRow<Given> kTable[] = {
-    {"scene", "N|NAME",
+    {"scene", "N|NAME|random",
      "the scene's number or its procedure's name as --list\n"
-     "prints them, the name in any case (27, LORENZ2, hop3)",
+     "prints them, the name in any case (27, LORENZ2, hop3); or\n"
+     "random: a scene and a seed at random, said on a line on\n"
+     "standard error and in the picture's note (not with --seed,\n"
+     "--draws or --generator)",
      Row<&Given::scene, ParseScene>},
     {"points", "P",
      "the run's time is up during event pump number P, after P\n"
@@ -352,6 +372,20 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "device or a FIFO is written where it is. --output - writes\n"
      "the PNG to standard output (never to a terminal)",
      Row<&Given::output, ParseOutput>},
+    {"count", "N",
+     "draw N pictures (1 to 10000) into the directory --output\n"
+     "DIR/ names, each named by its scene and seed (Hop3-7.png):\n"
+     "with a named scene the seeds from --seed on, with --scene\n"
+     "random each at random. None is dark: as with --skip-dark, a\n"
+     "seed whose picture is dark is passed over for the next",
+     Row<&Given::count_given, ParseCount>},
+    {"skip-dark", "",
+     "a picture that lights less than 0.5% of its pixels is not\n"
+     "written: the next seed is drawn instead (each passed over\n"
+     "is said on standard error), and after 100 dark seeds in a\n"
+     "row the run gives up (status 1). Not with --generator or\n"
+     "--replay, whose draws have no next seed",
+     Row<&Given::skip_dark>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\",\n"
      "then \"clear\" for every clear and \"h v c\" for every\n"
@@ -469,6 +503,29 @@ std::string CheckRender(const Given& g) {
   return "";
 }
 
+// --count, --skip-dark and --output DIR/ against the rest.
+std::string CheckSeeds(Given& g) {
+  Options& o = g.options;
+  // With --count, the pictures' directory; without, a name ending in / is
+  // refused as a directory is.
+  o.output_dir = g.count_given && o.output.ends_with('/');
+  o.skip_dark = g.skip_dark || g.count_given;
+  const char* name = g.count_given ? "--count" : "--skip-dark";
+  if ((g.count_given || g.skip_dark) && (g.generator || g.replay || g.note_args)) {
+    return std::string(name) + " draws the next seed in place of a dark picture; " +
+           (g.generator ? "--generator" : "--replay") + " gives draws that have none (see --help)";
+  }
+  if (o.trace && (g.count_given || g.skip_dark)) {
+    return std::string("--trace prints one run; it takes no ") + name + " (see --help)";
+  }
+  if (g.count_given && !o.output_dir) {
+    return "--count " + std::to_string(o.count) +
+           " needs --output DIR/ (ending in /): the pictures are named by scene and seed there "
+           "(see --help)";
+  }
+  return "";
+}
+
 // The options against each other.
 std::string Check(Given& g) {
   Options& o = g.options;
@@ -491,7 +548,19 @@ std::string Check(Given& g) {
     return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
            ": the show's generator makes every draw (see --help)";
   }
-  if (o.scene == nullptr) return "missing --scene or --replay (see --help)";
+  if (o.random_scene) {
+    const char* name = g.generator ? "--generator"
+                       : g.draws   ? "--draws"
+                       : g.seed    ? "--seed"
+                                   : nullptr;
+    if (name != nullptr) {
+      return std::string("--scene random chooses the scene and the seed; it takes no ") + name +
+             " (see --help)";
+    }
+  } else if (o.scene == nullptr) {
+    return "missing --scene or --replay (see --help)";
+  }
+  if (std::string error = CheckSeeds(g); !error.empty()) return error;
   if (o.trace && g.output) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
@@ -511,6 +580,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string OutputPath(const Options& options) {
+  if (options.output_dir) {
+    return options.output + std::string(options.scene->name) + "-" + std::to_string(options.seed) +
+           ".png";
+  }
   if (!options.output.empty()) return options.output;
   return std::string(options.scene->name) + ".png";
 }
@@ -527,6 +600,8 @@ std::string UsageText() {
          "  attractor-still --replay FILE.png [--size WxH] [--dot N] [--output FILE]\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
          "                  [--colours NAME] [--tone log|equalize]\n"
+         "  attractor-still --scene N|NAME|random ... [--skip-dark]\n"
+         "                  [--count N --output DIR/]\n"
          "  attractor-still --list | --version | --help\n"
          "\n"
          "Runs one attractor from a fresh state, as the show would, and keeps the picture.\n"

@@ -51,7 +51,17 @@ struct Options {
   int supersample = 1;               // density only: drawn this many times as large
   Colours colours = Colours::kMean;  // density only
   Tone tone = Tone::kLog;            // density only
+  bool random_scene = false;         // scene and seed chosen at random as the run starts
+  bool skip_dark = false;            // a dark picture passed over for the next seed
+  int count = 1;                     // pictures, each with a seed of its own
+  bool output_dir = false;           // `output` a directory: files named by scene and seed
 };
+
+// A picture lighting less than this share of its pixels is dark.
+inline constexpr double kLeastLitShare = 0.005;
+// A scene dark for this many seeds in a row is given up.
+inline constexpr int kDarkSeedsTried = 100;
+inline constexpr int kLargestCount = 10000;
 
 // Exit statuses.
 inline constexpr int kStatusBadInput = 2;
@@ -62,7 +72,7 @@ using ParseResult = cli::Parsed<Options>;
 // Parses the arguments after the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
-// The file a render writes.
+// The file a render writes: with a directory, NAME-SEED.png in it.
 std::string OutputPath(const Options& options);
 
 // What --help and --version print.

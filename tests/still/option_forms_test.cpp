@@ -106,7 +106,8 @@ TEST(OptionForms, AFaultNamesTheOptionAsWritten) {
       {{"-scene=1", "-trace=yes"}, "-trace takes no value (see --help)"},
       {{"-scene"}, "-scene needs a value (see --help)"},
       {{"-scene", "1", "-bogus"}, "unknown option '-bogus' (see --help)"},
-      {{"-s", "1"}, "ambiguous option '-s': -scene, -seed, -size or -supersample? (see --help)"},
+      {{"-s", "1"},
+       "ambiguous option '-s': -scene, -seed, -size, -skip-dark or -supersample? (see --help)"},
   };
   for (const Case& c : still_cases) {
     EXPECT_EQ(still::ParseOptions(c.args).error, c.error) << c.args[0];
