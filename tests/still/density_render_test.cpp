@@ -65,6 +65,34 @@ TEST(DensityRender, CountsMeanColoursAndTheToneCurveAsWorkedByHand) {
   EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b == 0; }));
 }
 
+TEST(DensityRender, ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges) {
+  // 6 x 4 pixels, 2880 units a pixel; dots of 3 about the pixel plotted:
+  // one inside, held back with the others and counted at the flush, one at
+  // the top-left corner, clipped to 2 x 2, and one inside again over the first.
+  attractors::ShowState state{};
+  still::DensityHost host(state, 6, 4, still::DrawSource({}, 1), 100);
+  attractors::DensityCanvas& canvas = host.Canvas();
+  canvas.SetDot(3);
+  const attractors::Rgb red = attractors::CgaColor(12);
+  canvas.PlotPoint(2 * 2880 + 10, 1 * 2880 + 10, red);  // pixel (2, 1): columns 1-3, rows 0-2
+  canvas.PlotPoint(10, 10, red);                        // pixel (0, 0): columns 0-1, rows 0-1
+  canvas.PlotPoint(3 * 2880 + 10, 2 * 2880 + 10, red);  // pixel (3, 2): columns 2-4, rows 1-3
+  canvas.Flush();
+  const uint32_t expected[4][6] = {
+      {1, 2, 1, 1, 0, 0},
+      {1, 2, 2, 2, 1, 0},
+      {0, 1, 2, 2, 1, 0},
+      {0, 0, 1, 1, 1, 0},
+  };
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 6; ++column) {
+      const DensityPixel& cell = host.Pixels()[row * 6 + column];
+      EXPECT_EQ(cell.hits, expected[row][column]) << column << ", " << row;
+      EXPECT_EQ(cell.red, 255 * expected[row][column]) << column << ", " << row;
+    }
+  }
+}
+
 TEST(DensityRender, ASupersampledPixelIsTheMeanOfItsBlock) {
   // Drawn 2 x 2 as large: 4 x 2 cells for a 2 x 1 picture. The left block has
   // one white cell at the most hits, the right block four; one cell of the
