@@ -33,7 +33,6 @@ DensityTones::DensityTones(const attractors::DensityPixel* cells, int width, int
       for (size_t i = 0; i < count; ++i) {
         const uint32_t hits = cells[i].hits;
         if (hits == 0) continue;
-        ++lit_;
         if (hits < tabled) {
           ++at_most_[hits];
         } else {
@@ -42,10 +41,7 @@ DensityTones::DensityTones(const attractors::DensityPixel* cells, int width, int
       }
       for (uint32_t n = 1; n < tabled; ++n) at_most_[n] += at_most_[n - 1];
       std::sort(large_counts_.begin(), large_counts_.end());
-      uint32_t least = 1;
-      while (least < tabled && at_most_[least] == 0) ++least;
-      if (least == tabled && !large_counts_.empty()) least = large_counts_.front();
-      least_share_ = lit_ == 0 ? 0 : AtMost(least);
+      top_middle_ = std::max<uint64_t>(1, AtMost(most_hits_) + AtMost(most_hits_ - 1));
       break;
     }
   }
@@ -69,11 +65,11 @@ double DensityTones::WorkedTone(uint32_t hits) const {
     case Tone::kLog:
       return std::pow(std::log1p(static_cast<double>(hits)) / log_most_, exponent_);
     case Tone::kEqualize: {
-      const uint64_t at_most = AtMost(hits);
-      // Every lit cell has the same count: all at the top.
-      if (lit_ <= least_share_) return 1.0;
-      const uint64_t above_least = at_most > least_share_ ? at_most - least_share_ : 0;
-      return static_cast<double>(above_least) / static_cast<double>(lit_ - least_share_);
+      // The middle of the share of the lit cells with this count, against
+      // that of the most visited: the cells of one count share one tone, and
+      // when most have the least count they sit midway, not at the bottom.
+      const uint64_t middle = AtMost(hits) + AtMost(hits - 1);
+      return static_cast<double>(middle) / static_cast<double>(top_middle_);
     }
   }
   return 0.0;

@@ -2,8 +2,9 @@
 
 // The colours of a density render. Each pixel's count n has a tone from 0 to
 // 1: the log curve (log(1 + n) / log(1 + n_max))^(1/gamma), n_max the count
-// of the most visited pixel, or histogram equalisation, the share of the lit
-// pixels with a count at most n, the least count's share taken as 0. The
+// of the most visited pixel, or histogram equalisation: the middle of the
+// share of the lit pixels that have count n (half of those with n, and all
+// with less), against the most visited pixels' middle. The
 // tone says how far along the colour map a pixel is (above the map's first
 // tenths, which are too dark to see), or how bright the points' own colours
 // are; black where no point fell. Drawn `factor` times as large in each
@@ -67,11 +68,11 @@ class DensityTones {
   double log_most_ = 0;  // log(1 + n_max)
   uint32_t most_hits_ = 0;
   // Equalisation: how many lit cells have at most n hits, for the smaller n,
-  // and the larger counts in order; the least count's share, and the lit cells.
+  // and the larger counts in order; twice the middle of the most visited
+  // cells' share.
   std::vector<uint32_t> at_most_;
   std::vector<uint32_t> large_counts_;
-  uint64_t least_share_ = 0;
-  uint64_t lit_ = 0;
+  uint64_t top_middle_ = 1;
   std::vector<double> tones_;    // of the smaller counts, worked out once
   std::vector<MapRgb> colours_;  // the map's, of the same counts
 };

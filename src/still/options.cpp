@@ -326,10 +326,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"render", "palette|density",
      "how the pixels are coloured. palette (the default): as the\n"
      "show draws them, each pixel the palette colour of the last\n"
-     "point on it (4-bit palette PNG). density: each pixel the\n"
-     "mean colour of the points on it, scaled by a tone curve of\n"
-     "their count n, (log(1+n)/log(1+n_max))^(1/G), n_max the most\n"
-     "visited pixel's; black where none fell (8-bit RGB PNG). Its\n"
+     "point on it (4-bit palette PNG). density: each pixel\n"
+     "coloured by a tone of how many points fell on it, n (see\n"
+     "--tone and --colours): the log curve is\n"
+     "(log(1+n)/log(1+n_max))^(1/G), n_max the most visited\n"
+     "pixel's; black where none fell (8-bit RGB PNG). Its\n"
      "counts take 16 bytes for every pixel drawn: 3840x2160 takes\n"
      "127 MiB, with --supersample 2 506 MiB, with 4 2.0 GiB; 1\n"
      "GiB holds 67 million (10922x6144, or 5461x3072 with\n"
@@ -337,8 +338,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "memory available is refused (status 1)",
      Row<&Given::render, ParseRender>},
     {"gamma", "G",
-     "the density render's tone curve, 0.5 to 5 (default 2.2):\n"
-     "larger shows the rarely visited pixels brighter",
+     "the density render's log tone curve, 0.5 to 5 (default\n"
+     "2.2): larger shows the rarely visited pixels brighter.\n"
+     "Given alone it chooses --tone log",
      Row<&Given::gamma, ParseGamma>},
     {"supersample", "N",
      "the density render drawn N times as large in each direction\n"
@@ -347,22 +349,24 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "large too: dot times N at most 8",
      Row<&Given::supersample, ParseSupersample>},
     {"colours", "NAME",
-     "the density render's colours: mean (the default: each\n"
-     "pixel the mean colour of its points, darkened by the tone),\n"
-     "scene (the hue of those colours, kept saturated, lit by the\n"
-     "tone), or a colour map the tone runs along, from its dark\n"
-     "end for the rarely visited pixels to its bright end for the\n"
-     "most visited: viridis (purple, teal, yellow), inferno\n"
-     "(black, purple, orange, pale yellow), magma (black, purple,\n"
-     "rose, cream) or fire (black, red, orange, white)",
+     "the density render's colours: a colour map the tone runs\n"
+     "along, from its dark end for the rarely visited pixels to\n"
+     "its bright end for the most visited: fire (the default;\n"
+     "black, red, orange, white), viridis (purple, teal, yellow),\n"
+     "inferno (black, purple, orange, pale yellow) or magma\n"
+     "(black, purple, rose, cream); or the points' own colours:\n"
+     "scene (the hue of their mean, kept saturated, lit by the\n"
+     "tone) or mean (their mean colour darkened by the tone, as\n"
+     "the density render drew before it had colour maps)",
      Row<&Given::colours, ParseColours>},
     {"tone", "log|equalize",
-     "the density render's tone of a pixel hit n times: log (the\n"
-     "default; the curve --render describes, shaped by --gamma)\n"
-     "or equalize (histogram equalisation: the share of the lit\n"
-     "pixels hit at most n times, so that every tone is as common\n"
-     "as any other and both the rare outskirts and the dense core\n"
-     "keep their detail; not with --gamma)",
+     "the density render's tone of a pixel hit n times: equalize\n"
+     "(the default; histogram equalisation: the middle of the\n"
+     "share of the lit pixels hit n times or fewer, so that every\n"
+     "tone is as common as any other and both the rare outskirts\n"
+     "and the dense core keep their detail) or log (the curve\n"
+     "--render describes, shaped by --gamma; the default with a\n"
+     "--gamma)",
      Row<&Given::tone, ParseTone>},
     {"output", "FILE",
      "the PNG to write (default: the procedure's name, .png). A\n"
@@ -442,8 +446,13 @@ std::string TakeNote(Given& g) {
   if (o.render == note.render) {
     if (!g.gamma) o.gamma = note.gamma;
     if (!g.supersample) o.supersample = note.supersample;
-    if (!g.colours) o.colours = note.colours;
-    if (!g.tone) o.tone = note.tone;
+    // A density picture's note without its colours is from before they could
+    // be chosen: each pixel its points' mean colour on the log curve.
+    const bool coloured =
+        std::any_of(g.note_args->begin(), g.note_args->end(),
+                    [](const std::string& w) { return w.starts_with("--colours="); });
+    if (!g.colours) o.colours = coloured ? note.colours : Colours::kMean;
+    if (!g.tone && !g.gamma) o.tone = coloured ? note.tone : Tone::kLog;
   }
   return "";
 }
@@ -491,7 +500,7 @@ std::string CheckRender(const Given& g) {
     return std::string(name) +
            " shapes the density render only: give --render density (see --help)";
   }
-  if (g.gamma && o.tone == Tone::kEqualize) {
+  if (g.gamma && g.tone && o.tone == Tone::kEqualize) {
     return "--gamma shapes the log tone curve; --tone equalize has none (see --help)";
   }
   if (o.render == Render::kDensity &&
@@ -565,6 +574,7 @@ std::string Check(Given& g) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
+  if (g.gamma && !g.tone) o.tone = Tone::kLog;  // the curve it shapes
   return CheckRender(g);
 }
 

@@ -49,8 +49,8 @@ struct Options {
   Render render = Render::kPalette;
   double gamma = kDefaultGamma;      // density only
   int supersample = 1;               // density only: drawn this many times as large
-  Colours colours = Colours::kMean;  // density only
-  Tone tone = Tone::kLog;            // density only
+  Colours colours = Colours::kFire;  // density only
+  Tone tone = Tone::kEqualize;       // density only; --gamma alone chooses kLog
   bool random_scene = false;         // scene and seed chosen at random as the run starts
   bool skip_dark = false;            // a dark picture passed over for the next seed
   int count = 1;                     // pictures, each with a seed of its own

@@ -65,24 +65,28 @@ attractors::DensityPixel White(uint32_t hits) {
 
 const still::ToneSettings kEqualized{Colours::kViridis, still::Tone::kEqualize, 2.2};
 
-TEST(EqualizedTones, AreTheLitCountsSharesAboveTheLeastCount) {
+TEST(EqualizedTones, AreTheMiddlesOfTheLitCountsSharesAgainstTheTopOnes) {
   // Six cells, five lit: two with 1 hit, one with 2, two with 5. Of the lit,
-  // 2/5 have at most 1 hit (the least count, tone 0), 3/5 at most 2, all at
-  // most 5: the tones (share - 2/5) / (1 - 2/5).
+  // 2/5 have 1 hit, 1/5 2 and 2/5 5: the middles of their shares are 1/5,
+  // 1/2 and 4/5, and the tones those against 4/5.
   const std::vector<attractors::DensityPixel> cells = {White(0), White(1), White(1),
                                                        White(2), White(5), White(5)};
   const still::DensityTones tones(cells.data(), 3, 2, 1, kEqualized);
-  EXPECT_EQ(tones.Tone(1), 0.0);
-  EXPECT_EQ(tones.Tone(2), 1.0 / 3.0);
-  EXPECT_EQ(tones.Tone(3), 1.0 / 3.0);  // no cell has 3 or 4 hits
+  EXPECT_EQ(tones.Tone(1), 0.25);
+  EXPECT_EQ(tones.Tone(2), 0.625);
+  EXPECT_EQ(tones.Tone(3), 0.75);  // no cell has 3 or 4 hits: between 2's and 5's
   EXPECT_EQ(tones.Tone(5), 1.0);
   std::vector<uint8_t> rgb(9);
   tones.Row(1, rgb.data());
-  // 2 hits: 0.15 + 0.85 / 3 of the way along viridis, 0.9 of the way from its
-  // fourth point (49, 104, 142) to its fifth (38, 130, 142); then the top.
-  EXPECT_EQ(rgb, (std::vector<uint8_t>{39, 127, 142, 253, 231, 37, 253, 231, 37}));
+  // 2 hits: 0.15 + 0.85 * 0.625 of the way along viridis, 0.13125 of the way
+  // from its seventh point (53, 183, 121) to its eighth (110, 206, 88); then
+  // the top.
+  EXPECT_EQ(rgb, (std::vector<uint8_t>{60, 186, 117, 253, 231, 37, 253, 231, 37}));
   tones.Row(0, rgb.data());
   EXPECT_EQ((std::array<uint8_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<uint8_t, 3>{0, 0, 0}));
+  // 1 hit: 0.3625 of the way, 0.2625 from the fourth point (49, 104, 142) to the fifth.
+  EXPECT_EQ((std::array<uint8_t, 3>{rgb[3], rgb[4], rgb[5]}),
+            (std::array<uint8_t, 3>{46, 111, 142}));
 }
 
 TEST(EqualizedTones, CountBeyondTheTableAndAllEqualCountsAtTheTop) {
@@ -91,10 +95,10 @@ TEST(EqualizedTones, CountBeyondTheTableAndAllEqualCountsAtTheTop) {
     std::vector<std::pair<uint32_t, double>> tones;
   };
   const Case cases[] = {
-      // Counts far above the tabled ones: 1, 70000 twice, 100000. A count
-      // between two that occur has the lower one's tone.
+      // Counts far above the tabled ones: 1, 70000 twice, 100000, of
+      // middles 1/8, 1/2 and 7/8.
       {{White(70000), White(1), White(100000), White(70000)},
-       {{1, 0.0}, {70000, 2.0 / 3.0}, {80000, 2.0 / 3.0}, {100000, 1.0}}},
+       {{1, 1.0 / 7.0}, {70000, 4.0 / 7.0}, {80000, 6.0 / 7.0}, {100000, 1.0}}},
       {{White(3), White(3), White(0), White(3)}, {{3, 1.0}}},
       {{White(90000), White(0), White(90000), White(0)}, {{90000, 1.0}}},
   };

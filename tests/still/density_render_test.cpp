@@ -16,6 +16,7 @@
 #include "still/colour_maps.h"
 #include "still/density_tones.h"
 #include "still/headless_platform.h"
+#include "still/png_writer.h"
 #include "support/still_process.h"
 
 namespace still_testing {
@@ -206,6 +207,38 @@ TEST(DensityRender, EveryColoursAndToneIsInTheNoteAndDrawsTheSamePictureAgain) {
       EXPECT_EQ(std::count(pictures.begin(), pictures.end(), a), 0) << note;
       pictures.push_back(a);
     }
+  }
+}
+
+TEST(DensityRender, ANoteFromBeforeTheColourMapsIsDrawnInItsPointsMeanColours) {
+  // Without --colours in its note, a density picture was drawn in the mean
+  // colours on the log curve, whatever the defaults are now.
+  struct Case {
+    std::string note;
+    std::string drawn_again;
+  };
+  const std::string picture =
+      "attractor-still --scene=Hop3 --size=64x48 --dot=1 --points=1000 --seed=1 --render=density";
+  const Case cases[] = {
+      {picture + " --gamma=2.2 --supersample=1",
+       "--gamma=2.2 --supersample=1 --colours=mean --tone=log"},
+      {picture + " --supersample=1 --colours=viridis --tone=equalize",
+       "--supersample=1 --colours=viridis --tone=equalize"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string old_path = (dir.path() / "old.png").string();
+    std::FILE* file = std::fopen(old_path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    EXPECT_TRUE(still::WriteRgbPng(
+        file, 1, 1, [](int, uint8_t* rgb) { rgb[0] = rgb[1] = rgb[2] = 0; }, {{"Comment", c.note}},
+        error))
+        << error;
+    std::fclose(file);
+    const Outcome r = RunStill(dir, {"--replay", "old.png", "--output", "new.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir.path() / "new.png").find(c.drawn_again), std::string::npos) << c.note;
   }
 }
 
