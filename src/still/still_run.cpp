@@ -196,7 +196,7 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   return WriteTo(out, err, "the trace");
 }
 
-// A scene and a seed at random, said on standard error.
+// A scene and a seed at random.
 void ChooseScene(Options& o, std::random_device& random) {
   const auto draw32 = [&random] { return static_cast<uint32_t>(random()); };
   o.scene = &attractors::SceneTable()[draw32() % attractors::kSceneCount];

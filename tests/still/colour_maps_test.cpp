@@ -16,8 +16,6 @@ namespace {
 using still::Colours;
 using still::MapRgb;
 
-const std::vector<MapRgb> kNone;
-
 std::span<const MapRgb> PointsOf(Colours colours) { return still::RowOf(colours).points; }
 
 TEST(ColourMaps, EndsAndMidpointAreTheMapsOwnColours) {
