@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "attractors/canvas.h"
 #include "attractors/palette.h"
 #include "attractors/random_generators.h"
-#include "attractors/canvas.h"
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
 #include "common/pump_countdown.h"

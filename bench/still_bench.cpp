@@ -11,6 +11,10 @@
 // - --animate of a scene's 10 seconds at 30 frames a second, 1024x768: at most
 //   4 MB and written in under 5 s; its peak memory the same for 60 seconds
 //   as for 10 (one picture and one frame's changes, whatever the length).
+// - plotting into the density counts at 3840x2160, and drawn twice as large
+//   (--supersample 2), against the palette render's plotting, 200 M points:
+//   at least half its points a second;
+// - the tones and colours of a 4K density render and its PNG: within 1 s.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -25,8 +29,10 @@
 #include <vector>
 
 #include "attractors/scenes.h"
+#include "still/density_tones.h"
 #include "still/headless_platform.h"
 #include "still/options.h"
+#include "still/png_writer.h"
 #include "still/still_run.h"
 
 extern char** environ;
@@ -172,6 +178,79 @@ void Animation(benchmark::State& bench, const char* scene) {
   bench.counters["peak_MB_60s"] = sixty.peak_mb;
 }
 
+constexpr int64_t kPlotted = 200'000'000;
+
+// A host with the show's state beside it.
+template <class Host>
+struct Hosted {
+  Hosted(int width, int height, int64_t points)
+      : host(state, width, height, still::DrawSource({}, 1), points) {}
+  attractors::ShowState state{};
+  Host host;
+};
+
+double PaletteMPoints(const attractors::Scene& scene) {
+  Hosted<still::PictureHost> palette(3840, 2160, kPlotted);
+  attractors::BasicShow<still::IndexCanvas> show{palette.state, palette.host.Canvas()};
+  const Clock::time_point start = Clock::now();
+  attractors::SceneTableOn<still::IndexCanvas>()[scene.number - 1].procedure(show);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return kPlotted / seconds / 1e6;
+}
+
+double DensityMPoints(const attractors::Scene& scene, int supersample) {
+  Hosted<still::DensityHost> density(3840 * supersample, 2160 * supersample, kPlotted);
+  density.host.Canvas().SetDot(supersample);
+  attractors::BasicShow<attractors::DensityCanvas> show{density.state, density.host.Canvas()};
+  const Clock::time_point start = Clock::now();
+  attractors::SceneTableOn<attractors::DensityCanvas>()[scene.number - 1].procedure(show);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return kPlotted / seconds / 1e6;
+}
+
+void DensityPlotting(benchmark::State& bench, const attractors::Scene* scene) {
+  double palette = 0, density = 0, supersampled = 0;
+  for (auto _ : bench) {
+    palette = PaletteMPoints(*scene);
+    density = DensityMPoints(*scene, 1);
+    supersampled = DensityMPoints(*scene, 2);
+    bench.SetIterationTime(kPlotted / (palette * 1e6) + kPlotted / (density * 1e6) +
+                           kPlotted / (supersampled * 1e6));
+  }
+  bench.counters["palette_Mpoints_s"] = palette;
+  bench.counters["density_Mpoints_s"] = density;
+  bench.counters["supersample2_Mpoints_s"] = supersampled;
+  bench.counters["ratio"] = density / palette;
+  bench.counters["ratio_supersample2"] = supersampled / palette;
+  bench.counters["target_ratio_at_least"] = 0.5;
+}
+
+// The counts of 10^8 points of TP8 drawn at 4K, supersampled `factor`
+// times, toned and written as a PNG to /dev/null.
+void TonesAndPng(benchmark::State& bench, int factor, still::Colours colours, still::Tone tone) {
+  const attractors::Scene* scene = attractors::FindScene("TP8");
+  Hosted<still::DensityHost> density(3840 * factor, 2160 * factor, 100'000'000);
+  density.host.Canvas().SetDot(factor);
+  attractors::BasicShow<attractors::DensityCanvas> show{density.state, density.host.Canvas()};
+  attractors::SceneTableOn<attractors::DensityCanvas>()[scene->number - 1].procedure(show);
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  double seconds = 0;
+  for (auto _ : bench) {
+    const Clock::time_point start = Clock::now();
+    const still::DensityTones tones(density.host.Pixels(), 3840, 2160, factor,
+                                    still::ToneSettings{colours, tone, 2.2});
+    std::string error;
+    const bool written = still::WriteRgbPng(
+        null, 3840, 2160, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); }, {}, error);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!written) bench.SkipWithError("the PNG could not be written");
+    bench.SetIterationTime(seconds);
+  }
+  std::fclose(null);
+  bench.counters["seconds"] = seconds;
+  bench.counters["target_seconds"] = 1;
+}
+
 const bool registered = [] {
   for (const char* name : {"E2", "Hop3", "LORENZ2", "TP8"}) {
     const attractors::Scene* scene = attractors::FindScene(name);
@@ -203,6 +282,34 @@ const bool registered = [] {
         ->UseManualTime()
         ->Unit(benchmark::kSecond)
         ->Iterations(1);
+  }
+  for (const char* name : {"Hop3", "E2", "LORENZ2", "TP8"}) {
+    const attractors::Scene* scene = attractors::FindScene(name);
+    if (scene == nullptr) continue;
+    benchmark::RegisterBenchmark(("StillDensityPlotting3840x2160/" + std::string(name)).c_str(),
+                                 DensityPlotting, scene)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
+  struct ToneCase {
+    const char* name;
+    int factor;
+    still::Colours colours;
+    still::Tone tone;
+  };
+  for (const ToneCase& c :
+       {ToneCase{"mean_log", 1, still::Colours::kMean, still::Tone::kLog},
+        ToneCase{"scene_equalize", 1, still::Colours::kScene, still::Tone::kEqualize},
+        ToneCase{"inferno_equalize", 1, still::Colours::kInferno, still::Tone::kEqualize},
+        ToneCase{"inferno_equalize_supersample2", 2, still::Colours::kInferno,
+                 still::Tone::kEqualize},
+        ToneCase{"scene_log_supersample2", 2, still::Colours::kScene, still::Tone::kLog}}) {
+    benchmark::RegisterBenchmark(("StillTonesAndPng3840x2160/" + std::string(c.name)).c_str(),
+                                 TonesAndPng, c.factor, c.colours, c.tone)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   }
   return true;
 }();

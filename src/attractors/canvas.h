@@ -104,7 +104,10 @@ class Canvas {
 
   // Each point as a block of dot x dot pixels about its own, clipped to the
   // surface (1 to 8; 1, a pixel, unless set).
-  void SetDot(int dot) { dot_ = dot < 1 ? 1 : (dot > kLargestDot ? kLargestDot : dot); }
+  void SetDot(int dot) {
+    Flush();  // the plots held back are of the old dot's blocks
+    dot_ = dot < 1 ? 1 : (dot > kLargestDot ? kLargestDot : dot);
+  }
   int Dot() const { return dot_; }
   static constexpr int kLargestDot = 8;
   static_assert(kLargestDot <= kTileWidth, "a block's ends name the tiles of its rows");
@@ -176,6 +179,18 @@ class Canvas {
     int row = 0;
     if (!units_.ToPixel(x, y, column, row)) return false;
     if (dot_ != 1) [[unlikely]] {
+      // A deferred cell's block wholly on the surface is held back by its
+      // top-left pixel, its rows fetched ahead like a pixel's: a large
+      // supersampled surface is rarely in the caches.
+      if constexpr (Cell::kDeferred && !kTracksChanges) {
+        const int left = column - (dot_ - 1) / 2;
+        const int top = row - (dot_ - 1) / 2;
+        if (left >= 0 && top >= 0 && left + dot_ <= units_.WidthPixels() &&
+            top + dot_ <= units_.HeightPixels()) {
+          Defer(top * pitch_ + left, colour);
+          return true;
+        }
+      }
       Flush();
       if constexpr (kTracksChanges) StopRecentPixels();
       PlotDot(column, row, colour);
@@ -217,6 +232,12 @@ class Canvas {
 
   // The plots held back, done now, in their order.
   void Flush() {
+    if constexpr (Cell::kDeferred && !kTracksChanges) {
+      if (dot_ != 1) {
+        FlushBlocks();
+        return;
+      }
+    }
     if constexpr (kDefers) {
       for (int i = 0; i < std::min(pending_, kAhead); ++i) {
         __builtin_prefetch(pixels_ + pending_at_[i], 1);
@@ -244,6 +265,22 @@ class Canvas {
   }
   void Mark(int column, int row) {
     if constexpr (kTracksChanges) changes_[TileOf(column, row)] = TileMark::kChanged;
+  }
+
+  // The blocks held back, each dot x dot from its top-left pixel, in order.
+  void FlushBlocks() {
+    const auto fetch = [this](ptrdiff_t at) {
+      for (int r = 0; r < dot_; ++r) __builtin_prefetch(pixels_ + at + r * pitch_, 1);
+    };
+    for (int i = 0; i < std::min(pending_, kBlocksAhead); ++i) fetch(pending_at_[i]);
+    for (int i = 0; i < pending_; ++i) {
+      if (i + kBlocksAhead < pending_) fetch(pending_at_[i + kBlocksAhead]);
+      Pixel* block = pixels_ + pending_at_[i];
+      for (int r = 0; r < dot_; ++r, block += pitch_) {
+        for (int c = 0; c < dot_; ++c) Cell::Plot(block[c], pending_colour_[i]);
+      }
+    }
+    pending_ = 0;
   }
 
   void Defer(ptrdiff_t at, Colour colour) {
@@ -292,7 +329,8 @@ class Canvas {
   // record goes on for a window's.
   static constexpr bool kDefers = Cell::kDeferred || kTracksChanges;
   static constexpr int kPending = kDefers ? 256 : 1;
-  static constexpr int kAhead = 32;  // the fetches in flight
+  static constexpr int kAhead = 32;        // the fetches in flight
+  static constexpr int kBlocksAhead = 16;  // the blocks' (a fetch a row)
   int pending_ = 0;
   std::array<ptrdiff_t, kPending> pending_at_{};
   std::array<Colour, kPending> pending_colour_{};

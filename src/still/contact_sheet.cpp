@@ -123,7 +123,7 @@ RgbPicture ContactSheet(const std::vector<RgbSheetEntry>& entries, const SheetLa
 std::string LabelOf(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1);
   if (name.ends_with(".png")) name.resize(name.size() - 4);
-  if (const size_t dash = name.find('-'); dash != std::string::npos) name[dash] = ' ';
+  std::replace(name.begin(), name.end(), '-', ' ');
   // The file names are zero-padded for sorting; the label shows the number.
   while (name.size() > 1 && name[0] == '0' && name[1] >= '0' && name[1] <= '9') name.erase(0, 1);
   return name;

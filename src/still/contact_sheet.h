@@ -41,7 +41,7 @@ Picture ContactSheet(const std::vector<SheetEntry>& entries, const SheetLayout& 
 RgbPicture ContactSheet(const std::vector<RgbSheetEntry>& entries, const SheetLayout& layout = {});
 
 // "27-LORENZ2.png" (or a path ending so) gives "27 LORENZ2", "05-LORENZ.png"
-// gives "5 LORENZ".
+// gives "5 LORENZ", "03-Martin-seed-2.png" gives "3 Martin seed 2".
 std::string LabelOf(const std::string& path);
 
 }  // namespace still

@@ -14,8 +14,8 @@ constexpr std::string_view kCommand = "attractor-still";
 
 // The options a note may hold: those that shape the picture.
 constexpr std::string_view kNoteOptions[] = {
-    "scene", "size",      "dot",    "points", "draws",
-    "seed",  "generator", "render", "gamma",  "supersample",
+    "scene",     "size",   "dot",   "points",      "draws",   "seed",
+    "generator", "render", "gamma", "supersample", "colours", "tone",
 };
 
 // The shortest decimal that reads back as the same single-precision value.
@@ -43,11 +43,21 @@ std::string RenderText(const Options& o) {
     case Render::kPalette:
       return "";
     case Render::kDensity: {
-      char gamma[32];
-      const auto [end, ec] = std::to_chars(gamma, gamma + sizeof gamma, o.gamma);
-      (void)ec;
-      return " --render=density --gamma=" + std::string(gamma, end) +
-             " --supersample=" + std::to_string(o.supersample);
+      std::string text = " --render=density";
+      switch (o.tone) {
+        case Tone::kLog: {
+          char gamma[32];
+          const auto [end, ec] = std::to_chars(gamma, gamma + sizeof gamma, o.gamma);
+          (void)ec;
+          text += " --gamma=" + std::string(gamma, end);
+          break;
+        }
+        case Tone::kEqualize:
+          break;
+      }
+      return text + " --supersample=" + std::to_string(o.supersample) +
+             " --colours=" + std::string(RowOf(o.colours).name) +
+             " --tone=" + std::string(ToneName(o.tone));
     }
   }
   return "";

@@ -52,10 +52,21 @@ bool IsDecimal(std::string_view s) {
   return i == s.size();
 }
 
+// Whether `text` is `lower` (in lower case) written in any case.
+bool IsInAnyCase(std::string_view text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
 // "1 to 31": the scene numbers, as messages and usage state them.
 std::string SceneNumbers() { return "1 to " + std::to_string(attractors::kSceneCount); }
 
 std::string ParseScene(std::string_view value, Options& o) {
+  if (IsInAnyCase(value, "random")) {
+    o.random_scene = true;
+    return "";
+  }
   const attractors::SceneArgument named = attractors::ReadSceneArgument(value);
   if (named.family != nullptr) {
     return "names the family " + std::string(named.family->name) + ", not one scene (one of " +
@@ -115,8 +126,15 @@ std::string ParseDot(std::string_view value, Options& o) {
 }
 
 std::string ParseOutput(std::string_view value, Options& o) {
-  if (value.empty()) return "is not a file name (FILE.png, or - for standard output)";
+  if (value.empty()) return "is not a file name (FILE.png, DIR/, or - for standard output)";
   o.output = value;
+  return "";
+}
+
+std::string ParseCount(std::string_view value, Options& o) {
+  if (!ParseWhole(value, o.count) || o.count < 1 || o.count > kLargestCount) {
+    return "is not a whole number from 1 to " + std::to_string(kLargestCount);
+  }
   return "";
 }
 
@@ -186,6 +204,30 @@ std::string ParseSeconds(std::string_view value, Options& o) {
   return ParseRange(value, 1, shell::kLongestSeconds, o.seconds);
 }
 
+std::string ParseColours(std::string_view value, Options& o) {
+  const ColoursRow* row = FindColours(value);
+  if (row == nullptr) {
+    std::string names;
+    for (const ColoursRow& choice : ColourChoices()) {
+      names += names.empty() ? "" : ", ";
+      names += choice.name;
+    }
+    return "is not one of " + names;
+  }
+  o.colours = row->colours;
+  return "";
+}
+
+std::string ParseTone(std::string_view value, Options& o) {
+  for (const Tone tone : {Tone::kLog, Tone::kEqualize}) {
+    if (value == ToneName(tone)) {
+      o.tone = tone;
+      return "";
+    }
+  }
+  return "is not log or equalize";
+}
+
 // Xoshiro256 never leaves the state of four zero words, nor gets there.
 constexpr const char* kNotAState =
     "is not a state of the show's generator (four 64-bit hex words, comma-separated, not all "
@@ -208,11 +250,12 @@ struct Given {
   std::string note_path;
   bool scene = false, points = false, draws = false, seed = false, generator = false;
   bool size = false, dot = false, output = false, trace = false, list = false, version = false;
-  bool render = false, gamma = false, supersample = false;
   // --replay last-N: the Nth ended scene before the history's latest.
   std::optional<int64_t> replay_back;
   bool history = false;
   bool animate = false, format = false, pace = false, fps = false, seconds = false;
+  bool render = false, gamma = false, supersample = false, colours = false, tone = false;
+  bool count_given = false, skip_dark = false;
   int count = 0;  // options given
 };
 
@@ -220,9 +263,7 @@ struct Given {
 bool EndsInPng(std::string_view value) {
   constexpr std::string_view kSuffix = ".png";
   return value.size() > kSuffix.size() &&
-         std::equal(
-             kSuffix.begin(), kSuffix.end(), value.end() - kSuffix.size(),
-             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+         IsInAnyCase(value.substr(value.size() - kSuffix.size()), kSuffix);
 }
 
 // A file --output makes or replaces holds a PNG, so its name says so: a
@@ -330,9 +371,12 @@ std::string Row(std::string_view value, Given& g) {
 }
 
 constexpr cli::OptionRow<Given> kTable[] = {
-    {"scene", "N|NAME",
+    {"scene", "N|NAME|random",
      "the scene's number or its procedure's name as --list\n"
-     "prints them, the name in any case (27, LORENZ2, hop3)",
+     "prints them, the name in any case (27, LORENZ2, hop3); or\n"
+     "random: a scene and a seed at random, said on a line on\n"
+     "standard error and in the picture's note (not with --seed,\n"
+     "--draws or --generator)",
      Row<&Given::scene, ParseScene>},
     {"points", "P",
      "how long the run is: its time is up after P points of the\n"
@@ -403,10 +447,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"render", "palette|density",
      "how the pixels are coloured. palette (the default): as the\n"
      "show draws them, each pixel the palette colour of the last\n"
-     "point on it (4-bit palette PNG). density: each pixel the\n"
-     "mean colour of the points on it, scaled by a tone curve of\n"
-     "their count n, (log(1+n)/log(1+n_max))^(1/G), n_max the most\n"
-     "visited pixel's; black where none fell (8-bit RGB PNG). Its\n"
+     "point on it (4-bit palette PNG). density: each pixel\n"
+     "coloured by a tone of how many points fell on it, n (see\n"
+     "--tone and --colours): the log curve is\n"
+     "(log(1+n)/log(1+n_max))^(1/G), n_max the most visited\n"
+     "pixel's; black where none fell (8-bit RGB PNG). Its\n"
      "counts take 16 bytes for every pixel drawn: 3840x2160 takes\n"
      "127 MiB, with --supersample 2 506 MiB, with 4 2.0 GiB; 1\n"
      "GiB holds 67 million (10922x6144, or 5461x3072 with\n"
@@ -414,8 +459,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "memory available is refused (status 1)",
      Row<&Given::render, ParseRender>},
     {"gamma", "G",
-     "the density render's tone curve, 0.5 to 5 (default 2.2):\n"
-     "larger shows the rarely visited pixels brighter",
+     "the density render's log tone curve, 0.5 to 5 (default\n"
+     "2.2): larger shows the rarely visited pixels brighter.\n"
+     "Given alone it chooses --tone log",
      Row<&Given::gamma, ParseGamma>},
     {"supersample", "N",
      "the density render drawn N times as large in each direction\n"
@@ -423,6 +469,26 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "block, so lines are smooth. A --dot is drawn N times as\n"
      "large too: dot times N at most 8",
      Row<&Given::supersample, ParseSupersample>},
+    {"colours", "NAME",
+     "the density render's colours: a colour map the tone runs\n"
+     "along, from its dark end for the rarely visited pixels to\n"
+     "its bright end for the most visited: fire (the default;\n"
+     "black, red, orange, white), viridis (purple, teal, yellow),\n"
+     "inferno (black, purple, orange, pale yellow) or magma\n"
+     "(black, purple, rose, cream); or the points' own colours:\n"
+     "scene (the hue of their mean, kept saturated, lit by the\n"
+     "tone) or mean (their mean colour darkened by the tone, as\n"
+     "the density render drew before it had colour maps)",
+     Row<&Given::colours, ParseColours>},
+    {"tone", "log|equalize",
+     "the density render's tone of a pixel hit n times: equalize\n"
+     "(the default; histogram equalisation: the middle of the\n"
+     "share of the lit pixels hit n times or fewer, so that every\n"
+     "tone is as common as any other and both the rare outskirts\n"
+     "and the dense core keep their detail) or log (the curve\n"
+     "--render describes, shaped by --gamma; the default with a\n"
+     "--gamma)",
+     Row<&Given::tone, ParseTone>},
     {"output", "FILE",
      "the PNG to write, its name ending in .png in any case\n"
      "(default: the procedure's name, .png). A file is written\n"
@@ -454,6 +520,20 @@ constexpr cli::OptionRow<Given> kTable[] = {
     {"fps", "F", "--animate's frames a second, 1 to 50 (default 30)", Row<&Given::fps, ParseFps>},
     {"seconds", "S", "--animate's length in seconds, 1 to 3600 (default 10)",
      Row<&Given::seconds, ParseSeconds>},
+    {"count", "N",
+     "draw N pictures (1 to 10000) into the directory --output\n"
+     "DIR/ names, each named by its scene and seed (Hop3-7.png):\n"
+     "with a named scene the seeds from --seed on, with --scene\n"
+     "random each at random. None is dark: as with --skip-dark, a\n"
+     "seed whose picture is dark is passed over for the next",
+     Row<&Given::count_given, ParseCount>},
+    {"skip-dark", "",
+     "a picture that lights less than 0.5% of its pixels is not\n"
+     "written: the next seed is drawn instead (each passed over\n"
+     "is said on standard error), and after 100 dark seeds in a\n"
+     "row the run gives up (status 1). Not with --generator or\n"
+     "--replay, whose draws have no next seed",
+     Row<&Given::skip_dark>},
     {"trace", "",
      "print the run instead of writing a PNG: \"surface W H\",\n"
      "then \"clear\" for every clear and \"h v c\" for every\n"
@@ -510,6 +590,13 @@ std::string TakeNote(Given& g) {
   if (o.render == note.render) {
     if (!g.gamma) o.gamma = note.gamma;
     if (!g.supersample) o.supersample = note.supersample;
+    // A density picture's note without its colours is from before they could
+    // be chosen: each pixel its points' mean colour on the log curve.
+    const bool coloured =
+        std::any_of(g.note_args->begin(), g.note_args->end(),
+                    [](const std::string& w) { return w.starts_with("--colours="); });
+    if (!g.colours) o.colours = coloured ? note.colours : Colours::kMean;
+    if (!g.tone && !g.gamma) o.tone = coloured ? note.tone : Tone::kLog;
   }
   return "";
 }
@@ -584,12 +671,21 @@ std::string TakeFromHistory(Given& g) {
 // The density render's options against the rest.
 std::string CheckRender(const Given& g) {
   const Options& o = g.options;
-  if (o.trace && (g.render || g.gamma || g.supersample)) {
-    return "--trace lists positions; it takes no --render, --gamma or --supersample (see --help)";
+  const bool density_options = g.gamma || g.supersample || g.colours || g.tone;
+  if (o.trace && (g.render || density_options)) {
+    return "--trace lists positions; it takes no --render, --gamma, --supersample, --colours or "
+           "--tone (see --help)";
   }
-  if (o.render == Render::kPalette && (g.gamma || g.supersample)) {
-    return std::string(g.gamma ? "--gamma" : "--supersample") +
+  if (o.render == Render::kPalette && density_options) {
+    const char* name = g.gamma         ? "--gamma"
+                       : g.supersample ? "--supersample"
+                       : g.colours     ? "--colours"
+                                       : "--tone";
+    return std::string(name) +
            " shapes the density render only: give --render density (see --help)";
+  }
+  if (g.gamma && g.tone && o.tone == Tone::kEqualize) {
+    return "--gamma shapes the log tone curve; --tone equalize has none (see --help)";
   }
   if (o.render == Render::kDensity &&
       o.dot * o.supersample > attractors::PictureCanvas::kLargestDot) {
@@ -619,7 +715,9 @@ std::string CheckAnimation(Given& g) {
                                     {g.output, "--output"},
                                     {g.points, "--points"},
                                     {g.gamma, "--gamma"},
-                                    {g.supersample, "--supersample"}}) {
+                                    {g.supersample, "--supersample"},
+                                    {g.count_given, "--count"},
+                                    {g.skip_dark, "--skip-dark"}}) {
     if (given) {
       return std::string("--animate takes no ") + name +
              ": it draws --pace points a second for --seconds, as the show draws them, into "
@@ -630,6 +728,29 @@ std::string CheckAnimation(Given& g) {
     return "--animate takes no --render density: it draws as the show draws (see --help)";
   }
   if (!g.format && o.animation.ends_with(".y4m")) o.format = AnimationFormat::kY4m;
+  return "";
+}
+
+// --count, --skip-dark and --output DIR/ against the rest.
+std::string CheckSeeds(Given& g) {
+  Options& o = g.options;
+  // With --count, the pictures' directory; without, a name ending in / is
+  // refused as a directory is.
+  o.output_dir = g.count_given && o.output.ends_with('/');
+  o.skip_dark = g.skip_dark || g.count_given;
+  const char* name = g.count_given ? "--count" : "--skip-dark";
+  if ((g.count_given || g.skip_dark) && (g.generator || g.replay || g.note_args)) {
+    return std::string(name) + " draws the next seed in place of a dark picture; " +
+           (g.generator ? "--generator" : "--replay") + " gives draws that have none (see --help)";
+  }
+  if (o.trace && (g.count_given || g.skip_dark)) {
+    return std::string("--trace prints one run; it takes no ") + name + " (see --help)";
+  }
+  if (g.count_given && !o.output_dir) {
+    return "--count " + std::to_string(o.count) +
+           " needs --output DIR/ (ending in /): the pictures are named by scene and seed there "
+           "(see --help)";
+  }
   return "";
 }
 
@@ -671,7 +792,19 @@ std::string Check(Given& g) {
     return std::string("--generator takes no ") + (g.draws ? "--draws" : "--seed") +
            ": the show's generator makes every draw (see --help)";
   }
-  if (o.scene == nullptr) return "missing --scene or --replay (see --help)";
+  if (o.random_scene) {
+    const char* name = g.generator ? "--generator"
+                       : g.draws   ? "--draws"
+                       : g.seed    ? "--seed"
+                                   : nullptr;
+    if (name != nullptr) {
+      return std::string("--scene random chooses the scene and the seed; it takes no ") + name +
+             " (see --help)";
+    }
+  } else if (o.scene == nullptr) {
+    return "missing --scene or --replay (see --help)";
+  }
+  if (std::string error = CheckSeeds(g); !error.empty()) return error;
   if (o.trace && g.output) {
     return "--trace prints to standard output; it takes no --output (see --help)";
   }
@@ -679,6 +812,7 @@ std::string Check(Given& g) {
     if (std::string fault = OutputNameFault(o.output); !fault.empty()) return fault;
   }
   if (o.trace && g.dot) return "--trace lists positions; it takes no --dot (see --help)";
+  if (g.gamma && !g.tone) o.tone = Tone::kLog;  // the curve it shapes
   return CheckRender(g);
 }
 
@@ -694,6 +828,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string OutputPath(const Options& options) {
+  if (options.output_dir) {
+    return options.output + std::string(options.scene->name) + "-" + std::to_string(options.seed) +
+           ".png";
+  }
   if (!options.output.empty()) return options.output;
   return std::string(options.scene->name) + ".png";
 }
@@ -712,6 +850,9 @@ std::string UsageText() {
          "  attractor-still --replay last|last-N [--history FILE] [--size WxH] [...]\n"
          "  attractor-still --history [FILE]\n"
          "  attractor-still ... --render density [--gamma G] [--supersample N]\n"
+         "                  [--colours NAME] [--tone log|equalize]\n"
+         "  attractor-still --scene N|NAME|random ... [--skip-dark]\n"
+         "                  [--count N --output DIR/]\n"
          "  attractor-still ... --animate FILE.gif|- [--format gif|y4m] [--pace N]\n"
          "                  [--fps F] [--seconds S]\n"
          "  attractor-still --list | --version | --help\n"

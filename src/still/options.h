@@ -10,6 +10,7 @@
 
 #include "attractors/random_generators.h"
 #include "attractors/scenes.h"
+#include "colour_maps.h"
 #include "common/option_table.h"
 #include "shell/show/show_options.h"
 
@@ -56,8 +57,14 @@ struct Options {
   std::string output;  // empty: the procedure's name, ".png"
   bool trace = false;
   Render render = Render::kPalette;
-  double gamma = kDefaultGamma;  // density only
-  int supersample = 1;           // density only: drawn this many times as large
+  double gamma = kDefaultGamma;      // density only
+  int supersample = 1;               // density only: drawn this many times as large
+  Colours colours = Colours::kFire;  // density only
+  Tone tone = Tone::kEqualize;       // density only; --gamma alone chooses kLog
+  bool random_scene = false;         // scene and seed chosen at random as the run starts
+  bool skip_dark = false;            // a dark picture passed over for the next seed
+  int count = 1;                     // pictures, each with a seed of its own
+  bool output_dir = false;           // `output` a directory: files named by scene and seed
   // The show's history: listed (Mode::kHistory), or where --replay last
   // found its line.
   std::string history;
@@ -73,6 +80,12 @@ struct Options {
   int seconds = kDefaultAnimationSeconds;
 };
 
+// A picture lighting less than this share of its pixels is dark.
+inline constexpr double kLeastLitShare = 0.005;
+// A scene dark for this many seeds in a row is given up.
+inline constexpr int kDarkSeedsTried = 100;
+inline constexpr int kLargestCount = 10000;
+
 // Exit statuses.
 inline constexpr int kStatusBadInput = 2;
 inline constexpr int kStatusIoFailure = 1;
@@ -82,7 +95,7 @@ using ParseResult = cli::Parsed<Options>;
 // Parses the arguments after the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
-// The file a render writes.
+// The file a render writes: with a directory, NAME-SEED.png in it.
 std::string OutputPath(const Options& options);
 
 // What --help and --version print.

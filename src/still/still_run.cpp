@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -59,23 +63,91 @@ void DrawOnce(const Options& o, attractors::ShowState& state, Host& host, int do
   attractors::SceneTableOn<Canvas>()[o.scene->number - 1].procedure(show);
 }
 
-bool DrawPalette(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
-  attractors::ShowState state{};
-  PictureHost host(state, o.width, o.height, DrawsOf(o), o.points, progress);
-  DrawOnce(o, state, host, o.dot);
-  return WritePalettePng(png, host.Rows(), NoteChunks(o), error);
-}
+// A picture drawn and not yet written.
+class Drawing {
+ public:
+  virtual ~Drawing() = default;
+  // The share of the picture's pixels that any point lit.
+  virtual double LitShare() const = 0;
+  virtual bool Write(std::FILE* png, std::string& error) const = 0;
+};
+
+class PaletteDrawing final : public Drawing {
+ public:
+  PaletteDrawing(const Options& o, Progress* progress)
+      : options_(o), host_(state_, o.width, o.height, DrawsOf(o), o.points, progress) {
+    DrawOnce(o, state_, host_, o.dot);
+  }
+  double LitShare() const override {
+    const IndexRows rows = host_.Rows();
+    size_t lit = 0;
+    for (int y = 0; y < rows.height; ++y) {
+      const uint8_t* row = rows.pixels + y * rows.pitch;
+      lit += static_cast<size_t>(std::count_if(row, row + rows.width, [](uint8_t p) { return p; }));
+    }
+    return static_cast<double>(lit) / (static_cast<double>(rows.width) * rows.height);
+  }
+  bool Write(std::FILE* png, std::string& error) const override {
+    return WritePalettePng(png, host_.Rows(), NoteChunks(options_), error);
+  }
+
+ private:
+  const Options options_;
+  attractors::ShowState state_{};
+  PictureHost host_;
+};
 
 // Drawn `supersample` times as large, a dot as well, and filtered down.
-bool DrawDensity(const Options& o, Progress* progress, std::FILE* png, std::string& error) {
-  attractors::ShowState state{};
-  DensityHost host(state, o.width * o.supersample, o.height * o.supersample, DrawsOf(o), o.points,
-                   progress);
-  DrawOnce(o, state, host, o.dot * o.supersample);
-  const DensityTones tones(host.Pixels(), o.width, o.height, o.supersample, o.gamma);
-  return WriteRgbPng(
-      png, o.width, o.height, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); },
-      NoteChunks(o), error);
+class DensityDrawing final : public Drawing {
+ public:
+  DensityDrawing(const Options& o, Progress* progress)
+      : options_(o),
+        host_(state_, o.width * o.supersample, o.height * o.supersample, DrawsOf(o), o.points,
+              progress) {
+    DrawOnce(o, state_, host_, o.dot * o.supersample);
+  }
+  // A picture pixel is lit when a point fell anywhere in its block.
+  double LitShare() const override {
+    const int factor = options_.supersample;
+    const size_t drawn_width = static_cast<size_t>(host_.Width());
+    size_t lit = 0;
+    for (int y = 0; y < options_.height; ++y) {
+      for (int x = 0; x < options_.width; ++x) {
+        bool any = false;
+        for (int dy = 0; dy < factor && !any; ++dy) {
+          const attractors::DensityPixel* cell =
+              host_.Pixels() + (static_cast<size_t>(y) * factor + dy) * drawn_width +
+              static_cast<size_t>(x) * factor;
+          for (int dx = 0; dx < factor; ++dx) any = any || cell[dx].hits != 0;
+        }
+        lit += any;
+      }
+    }
+    return static_cast<double>(lit) / (static_cast<double>(options_.width) * options_.height);
+  }
+  bool Write(std::FILE* png, std::string& error) const override {
+    const Options& o = options_;
+    const DensityTones tones(host_.Pixels(), o.width, o.height, o.supersample,
+                             ToneSettings{o.colours, o.tone, o.gamma});
+    return WriteRgbPng(
+        png, o.width, o.height, [&tones](int row, uint8_t* rgb) { tones.Row(row, rgb); },
+        NoteChunks(o), error);
+  }
+
+ private:
+  const Options options_;
+  attractors::ShowState state_{};
+  DensityHost host_;
+};
+
+std::unique_ptr<Drawing> Draw(const Options& o, Progress* progress) {
+  switch (o.render) {
+    case Render::kPalette:
+      return std::make_unique<PaletteDrawing>(o, progress);
+    case Render::kDensity:
+      return std::make_unique<DensityDrawing>(o, progress);
+  }
+  return nullptr;
 }
 
 // The density render's counts must fit in the memory there is: a picture
@@ -130,39 +202,107 @@ int Trace(const Options& o, const attractors::SurfaceUnits& units, std::FILE* ou
   return WriteTo(out, err, "the trace");
 }
 
-int DrawPicture(const Options& o, std::FILE* out, std::FILE* err) {
+// A scene and a seed at random.
+void ChooseScene(Options& o, std::random_device& random) {
+  const auto draw32 = [&random] { return static_cast<uint32_t>(random()); };
+  o.scene = &attractors::SceneTable()[draw32() % attractors::kSceneCount];
+  o.seed = 1 + draw32() % UINT32_MAX;
+}
+
+// Draws the picture `o` describes; with --skip-dark, the next seed in place
+// of a dark one, `o.seed` left at the one drawn. nullptr with `error` set
+// when every seed tried was dark.
+std::unique_ptr<Drawing> DrawLit(Options& o, std::FILE* err, std::string& error) {
+  const uint64_t first = o.seed;
+  for (int tried = 0;; ++tried) {
+    // A long run on a terminal says how far it has come.
+    std::optional<Progress> progress;
+    if (isatty(fileno(err))) progress.emplace(err, o.points);
+    std::unique_ptr<Drawing> drawing = Draw(o, progress ? &*progress : nullptr);
+    progress.reset();
+    if (!o.skip_dark) return drawing;
+    const double lit = drawing->LitShare();
+    if (lit >= kLeastLitShare) return drawing;
+    std::fprintf(err, "%s: %s with seed %llu lights %.2f%% of the picture: passed over\n", kProgram,
+                 std::string(o.scene->name).c_str(), static_cast<unsigned long long>(o.seed),
+                 lit * 100.0);
+    if (tried + 1 == kDarkSeedsTried) {
+      error = std::string(o.scene->name) +
+              " lit less than 0.5% of the picture with each seed from " + std::to_string(first) +
+              " to " + std::to_string(o.seed) + " (see --help)";
+      return nullptr;
+    }
+    ++o.seed;
+  }
+}
+
+// What a picture at random, or one of several, was drawn with.
+void SayScene(std::FILE* err, const Options& o, const std::string& path) {
+  std::fprintf(err, "%s: scene %s, seed %llu%s%s\n", kProgram, std::string(o.scene->name).c_str(),
+               static_cast<unsigned long long>(o.seed), path.empty() ? "" : ": ", path.c_str());
+}
+
+// One picture. A file named on the command line is opened before the run,
+// so that a bad path fails at once; in a directory the name holds the seed
+// drawn, known once the picture is.
+int WritePicture(Options& o, std::FILE* out, std::FILE* err) {
   // A picture whose note could not be read back is not written at all.
   if (std::string problem = NoteLengthProblem(o); !problem.empty()) {
     return Failed(err, problem, kStatusBadInput);
   }
+  std::optional<OutputFile> file;
+  if (!o.output_dir) {
+    file.emplace(OutputPath(o), fileno(out));
+    if (!file->Open()) return Failed(err, file->error(), kStatusIoFailure);
+  }
+  std::string error;
+  const std::unique_ptr<Drawing> drawing = DrawLit(o, err, error);
+  if (!drawing) return Failed(err, error, kStatusIoFailure);
+  if (!file) {
+    file.emplace(OutputPath(o), fileno(out));
+    if (!file->Open()) return Failed(err, file->error(), kStatusIoFailure);
+  }
+  std::string png_error;
+  if (!drawing->Write(file->stream(), png_error)) {
+    file->Abandon(png_error);
+    return Failed(err, file->error(), kStatusIoFailure);
+  }
+  if (!file->Commit()) return Failed(err, file->error(), kStatusIoFailure);
+  if (o.random_scene || o.output_dir) SayScene(err, o, o.output_dir ? OutputPath(o) : "");
+  return 0;
+}
+
+int DrawPictures(const Options& o, std::FILE* out, std::FILE* err) {
   if (o.render == Render::kDensity) {
     if (std::string problem = DensityMemoryProblem(o); !problem.empty()) {
       return Failed(err, problem, kStatusIoFailure);
     }
   }
-  // The file is opened before the run, so a bad path fails at once.
-  OutputFile file(OutputPath(o), fileno(out));
-  if (!file.Open()) return Failed(err, file.error(), kStatusIoFailure);
-  // A long run on a terminal says how far it has come.
-  std::optional<Progress> progress;
-  if (isatty(fileno(err))) progress.emplace(err, o.points);
-  Progress* shown = progress ? &*progress : nullptr;
-  std::string png_error;
-  bool written = false;
-  switch (o.render) {
-    case Render::kPalette:
-      written = DrawPalette(o, shown, file.stream(), png_error);
-      break;
-    case Render::kDensity:
-      written = DrawDensity(o, shown, file.stream(), png_error);
-      break;
+  if (o.output_dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(o.output, error)) {
+      return Failed(err, "--output " + common::Quoted(o.output) + " is not a directory",
+                    kStatusIoFailure);
+    }
   }
-  progress.reset();
-  if (!written) {
-    file.Abandon(png_error);
-    return Failed(err, file.error(), kStatusIoFailure);
+  std::random_device random;
+  std::set<std::pair<int, uint64_t>> drawn;
+  uint64_t next_seed = o.seed;
+  while (static_cast<int>(drawn.size()) < o.count) {
+    Options picture = o;
+    if (o.random_scene) {
+      ChooseScene(picture, random);
+    } else {
+      picture.seed = next_seed;
+    }
+    // A scene and seed drawn at random twice would be the same picture.
+    if (drawn.contains({picture.scene->number, picture.seed})) continue;
+    if (const int status = WritePicture(picture, out, err); status != 0) {
+      return status;
+    }
+    drawn.insert({picture.scene->number, picture.seed});
+    next_seed = picture.seed + 1;
   }
-  if (!file.Commit()) return Failed(err, file.error(), kStatusIoFailure);
   return 0;
 }
 
@@ -241,9 +381,15 @@ int RunStill(const Options& o, std::FILE* out, std::FILE* err) {
     case Mode::kRender:
       break;
   }
-  if (!o.animation.empty()) return Animate(o, out, err);
-  const attractors::SurfaceUnits units(o.width, o.height);
-  return o.trace ? Trace(o, units, out, err) : DrawPicture(o, out, err);
+  if (!o.trace && o.animation.empty()) return DrawPictures(o, out, err);
+  Options chosen = o;
+  if (o.random_scene) {
+    std::random_device random;
+    ChooseScene(chosen, random);
+    SayScene(err, chosen, "");
+  }
+  if (!o.animation.empty()) return Animate(chosen, out, err);
+  return Trace(chosen, attractors::SurfaceUnits(o.width, o.height), out, err);
 }
 
 }  // namespace still

@@ -274,7 +274,7 @@ case_man() {
   local still_page=$dest/usr/share/man/man1/attractor-still.1.gz
   local still_options
   # Its options as its --help names them ("--name=value" is a form, not an option).
-  still_options=$("$build_dir/attractor-still" --help | grep -oE -- '--[a-z]+=?' | grep -v '=$' | sort -u)
+  still_options=$("$build_dir/attractor-still" --help | grep -oE -- '--[a-z]+(-[a-z]+)*=?' | grep -v '=$' | sort -u)
 
   local page options
   for page in "$show_page" "$still_page"; do

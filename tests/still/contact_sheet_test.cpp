@@ -92,6 +92,7 @@ TEST(StillContactSheet, TilesSitInAGridWithTheirLabelsBelow) {
 
 TEST(StillContactSheet, LabelsComeFromTheFileNames) {
   EXPECT_EQ(LabelOf("docs/gallery/27-LORENZ2.png"), "27 LORENZ2");
+  EXPECT_EQ(LabelOf("docs/gallery/03-Martin-seed-12.png"), "3 Martin seed 12");
   EXPECT_EQ(LabelOf("05-LORENZ.png"), "5 LORENZ");
   EXPECT_EQ(LabelOf("/x/10-E5.png"), "10 E5");
   EXPECT_EQ(LabelOf("Hop3.png"), "Hop3");

@@ -13,8 +13,10 @@
 #include "attractors/density_cell.h"
 #include "attractors/palette.h"
 #include "still/available_memory.h"
+#include "still/colour_maps.h"
 #include "still/density_tones.h"
 #include "still/headless_platform.h"
+#include "still/png_writer.h"
 #include "support/still_process.h"
 
 namespace still_testing {
@@ -62,6 +64,34 @@ TEST(DensityRender, CountsMeanColoursAndTheToneCurveAsWorkedByHand) {
   EXPECT_EQ(At(rgb, 1), (std::array<uint8_t, 3>{186, 62, 62}));  // 0.5^(1/2.2) = 0.7297
   gamma_22.Row(2, rgb.data());
   EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST(DensityRender, ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges) {
+  // 6 x 4 pixels, 2880 units a pixel; dots of 3 about the pixel plotted:
+  // one inside, held back with the others and counted at the flush, one at
+  // the top-left corner, clipped to 2 x 2, and one inside again over the first.
+  attractors::ShowState state{};
+  still::DensityHost host(state, 6, 4, still::DrawSource({}, 1), 100);
+  attractors::DensityCanvas& canvas = host.Canvas();
+  canvas.SetDot(3);
+  const attractors::Rgb red = attractors::CgaColor(12);
+  canvas.PlotPoint(2 * 2880 + 10, 1 * 2880 + 10, red);  // pixel (2, 1): columns 1-3, rows 0-2
+  canvas.PlotPoint(10, 10, red);                        // pixel (0, 0): columns 0-1, rows 0-1
+  canvas.PlotPoint(3 * 2880 + 10, 2 * 2880 + 10, red);  // pixel (3, 2): columns 2-4, rows 1-3
+  canvas.Flush();
+  const uint32_t expected[4][6] = {
+      {1, 2, 1, 1, 0, 0},
+      {1, 2, 2, 2, 1, 0},
+      {0, 1, 2, 2, 1, 0},
+      {0, 0, 1, 1, 1, 0},
+  };
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 6; ++column) {
+      const DensityPixel& cell = host.Pixels()[row * 6 + column];
+      EXPECT_EQ(cell.hits, expected[row][column]) << column << ", " << row;
+      EXPECT_EQ(cell.red, 255 * expected[row][column]) << column << ", " << row;
+    }
+  }
 }
 
 TEST(DensityRender, ASupersampledPixelIsTheMeanOfItsBlock) {
@@ -121,6 +151,12 @@ TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
       {"--render", "palette", "--gamma", "2"},
       {"--render", "density", "--trace"},
       {"--render", "density", "--dot", "3", "--supersample", "3"},
+      {"--render", "density", "--colours", "rainbow"},
+      {"--render", "density", "--colours", "Inferno"},
+      {"--render", "density", "--tone", "linear"},
+      {"--colours", "inferno"},
+      {"--tone", "equalize"},
+      {"--render", "density", "--tone", "equalize", "--gamma", "2"},
   };
   for (const Args& extra : cases) {
     ScratchDir dir;
@@ -129,6 +165,80 @@ TEST(DensityRender, BadValuesOfItsOptionsGetOneLineStatusTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
     EXPECT_TRUE(dir.Names().empty());
+  }
+}
+
+TEST(DensityRender, ARefusedCombinationSaysWhy) {
+  const Args scene = {"--scene", "16", "--points", "100", "--size", "64x48"};
+  const std::pair<Args, std::string> cases[] = {
+      {{"--colours", "fire"}, "--colours shapes the density render only"},
+      {{"--tone", "log"}, "--tone shapes the density render only"},
+      {{"--render", "density", "--tone", "equalize", "--gamma", "3"}, "--tone equalize has none"},
+      {{"--render", "density", "--colours", "x"},
+       "is not one of mean, scene, viridis, inferno, magma, fire"},
+      {{"--trace", "--colours", "fire"}, "--trace lists positions"},
+  };
+  for (const auto& [extra, why] : cases) {
+    ScratchDir dir;
+    const Outcome r = RunStill(dir, With(scene, extra));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+  }
+}
+
+TEST(DensityRender, EveryColoursAndToneIsInTheNoteAndDrawsTheSamePictureAgain) {
+  // Each picture differs from the others, and --replay of it gives it back.
+  std::vector<std::string> pictures;
+  for (const still::ColoursRow& row : still::ColourChoices()) {
+    for (const std::string tone : {"log", "equalize"}) {
+      ScratchDir dir;
+      // kDensity without its --gamma, which only the log curve takes.
+      Args args = With(Args(kDensity.begin(), kDensity.end() - 2),
+                       {"--colours", std::string(row.name), "--tone", tone, "--output", "a.png"});
+      if (tone == "log") args = With(args, {"--gamma", "1.5"});
+      const Outcome r = RunStill(dir, args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::string a = ReadFile(dir.path() / "a.png");
+      const std::string note = "--colours=" + std::string(row.name) + " --tone=" + tone;
+      EXPECT_NE(a.find(note), std::string::npos) << note;
+      const Outcome again = RunStill(dir, {"--replay", "a.png", "--output", "b.png"});
+      ASSERT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(ReadFile(dir.path() / "b.png"), a) << note;
+      EXPECT_EQ(std::count(pictures.begin(), pictures.end(), a), 0) << note;
+      pictures.push_back(a);
+    }
+  }
+}
+
+TEST(DensityRender, ANoteFromBeforeTheColourMapsIsDrawnInItsPointsMeanColours) {
+  // Without --colours in its note, a density picture was drawn in the mean
+  // colours on the log curve, whatever the defaults are now.
+  struct Case {
+    std::string note;
+    std::string drawn_again;
+  };
+  const std::string picture =
+      "attractor-still --scene=Hop3 --size=64x48 --dot=1 --points=1000 --seed=1 --render=density";
+  const Case cases[] = {
+      {picture + " --gamma=2.2 --supersample=1",
+       "--gamma=2.2 --supersample=1 --colours=mean --tone=log"},
+      {picture + " --supersample=1 --colours=viridis --tone=equalize",
+       "--supersample=1 --colours=viridis --tone=equalize"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string old_path = (dir.path() / "old.png").string();
+    std::FILE* file = std::fopen(old_path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    EXPECT_TRUE(still::WriteRgbPng(
+        file, 1, 1, [](int, uint8_t* rgb) { rgb[0] = rgb[1] = rgb[2] = 0; }, {{"Comment", c.note}},
+        error))
+        << error;
+    std::fclose(file);
+    const Outcome r = RunStill(dir, {"--replay", "old.png", "--output", "new.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir.path() / "new.png").find(c.drawn_again), std::string::npos) << c.note;
   }
 }
 

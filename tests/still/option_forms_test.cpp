@@ -107,8 +107,8 @@ TEST(OptionForms, AFaultNamesTheOptionAsWritten) {
       {{"-scene"}, "-scene needs a value (see --help)"},
       {{"-scene", "1", "-bogus"}, "unknown option '-bogus' (see --help)"},
       {{"-s", "1"},
-       "unknown option '-s': did you mean -scene, -seconds, -seed, -size or -supersample? (see "
-       "--help)"},
+       "unknown option '-s': did you mean -scene, -seconds, -seed, -size, -skip-dark or "
+       "-supersample? (see --help)"},
   };
   for (const Case& c : still_cases) {
     EXPECT_EQ(still::ParseOptions(c.args).error, c.error) << c.args[0];

@@ -152,9 +152,10 @@ TEST(StillOptions, BadInputNamesTheProblem) {
       {{"--scene", "1", "--dot", "2", "--trace"}, "--trace lists positions; it takes no --dot"},
       {{"--scene", "1", "--output", ""}, "--output '' is not a file name"},
       {{"--scene", "1", "--points"}, "--points needs a value"},
-      {{"--scene", "1", "--colour", "9"}, "unknown option '--colour'"},
+      {{"--scene", "1", "--color", "9"}, "unknown option '--color'"},
       {{"--s", "1"},
-       "unknown option '--s': did you mean --scene, --seconds, --seed, --size or --supersample?"},
+       "unknown option '--s': did you mean --scene, --seconds, --seed, --size, --skip-dark or "
+       "--supersample?"},
       {{"--scen", "3"}, "unknown option '--scen': did you mean --scene?"},
       {{"--scene", "1", "extra"}, "unexpected argument 'extra'"},
       {{"--scene", "1", "--scene", "2"}, "--scene given twice"},
