@@ -326,7 +326,6 @@ INSTANTIATE_TEST_SUITE_P(Paces, EveryMonitorPacedTest,
                                            PaceCase{"Paced", {"--pace", "300000"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 // The show's windows, from left to right: its own on the first monitor, the
 // second's cover.
 std::vector<Window> WindowsLeftToRight(Display* x, pid_t show) {
