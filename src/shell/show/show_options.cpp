@@ -103,8 +103,8 @@ std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) 
   return "";
 }
 
-// What the show has without any option, for the rows that write back only a
-// value of their own.
+// The settings without any option: what a row need not write back (where
+// the default does not depend on the target).
 const ShowSettings& Defaults() {
   static const ShowSettings defaults;
   return defaults;
