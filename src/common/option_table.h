@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "quoted.h"
@@ -57,22 +59,50 @@ struct Parsed {
   bool ok() const { return error.empty(); }
 };
 
-// A table of options for a program's options struct `Options`.
-template <class Options>
+// A table of options for a program's options struct `Options`. A row may
+// also write a value back as the arguments that read it again, from the
+// `Values` the options end in (another program of ours started with the same
+// settings).
+template <class Options, class Values = Options>
 struct OptionRow {
   std::string_view name;        // without dashes
   std::string_view value_name;  // "ID"; empty for a flag; "[FILE]" when it may be left out
   std::string_view help;        // for --help; a '\n' goes on below, aligned
   // Reads the value (empty for a flag); "" or why the value is not good.
   std::string (*apply)(std::string_view value, Options& options);
+  // Appends to `args` the arguments that give a reader of this table the
+  // row's value in `values`: nothing where that value is what the program
+  // has without the option. nullptr: the row's value is never written back.
+  void (*write_back)(const Values& values, std::vector<std::string>& args) = nullptr;
 };
 
-template <class Options>
-std::string ReadOptions(const std::vector<std::string>& args,
-                        std::span<const OptionRow<Options>> table, std::string_view winner,
-                        Options& options) {
+// A whole table, its types named by the caller (ReadOptions<Given>(args,
+// kTable, ...)), since they cannot be deduced from an array.
+template <class Options, class Values>
+using Table = std::type_identity_t<std::span<const OptionRow<Options, Values>>>;
+
+// The arguments that give a reader of `table` the values in `values`: each
+// row's write_back, in the table's order.
+template <class Options, class Values>
+std::vector<std::string> WriteBack(Table<Options, Values> table, const Values& values) {
+  std::vector<std::string> args;
+  for (const OptionRow<Options, Values>& row : table) {
+    if (row.write_back != nullptr) row.write_back(values, args);
+  }
+  return args;
+}
+
+// Appends "--name value" to `args`.
+inline void AppendOption(std::vector<std::string>& args, std::string_view name, std::string value) {
+  args.push_back("--" + std::string(name));
+  args.push_back(std::move(value));
+}
+
+template <class Options, class Values = Options>
+std::string ReadOptions(const std::vector<std::string>& args, Table<Options, Values> table,
+                        std::string_view winner, Options& options) {
   std::vector<OptionName> names;
-  for (const OptionRow<Options>& row : table) {
+  for (const OptionRow<Options, Values>& row : table) {
     names.push_back({row.name, !row.value_name.empty(), row.value_name.starts_with('[')});
   }
   return ReadCommandLine(args, names, winner, [&](size_t row, std::string_view value) {
@@ -82,15 +112,15 @@ std::string ReadOptions(const std::vector<std::string>& args,
 
 // The option lines of a usage text: "  --window-id ID  help", aligned, and
 // each further line of a help under the first.
-template <class Options>
-std::string OptionLines(std::span<const OptionRow<Options>> table) {
+template <class Options, class Values = Options>
+std::string OptionLines(Table<Options, Values> table) {
   size_t width = 0;
-  for (const OptionRow<Options>& row : table) {
+  for (const OptionRow<Options, Values>& row : table) {
     width =
         std::max(width, row.name.size() + (row.value_name.empty() ? 0 : row.value_name.size() + 1));
   }
   std::string lines;
-  for (const OptionRow<Options>& row : table) {
+  for (const OptionRow<Options, Values>& row : table) {
     std::string left("  --");
     left.append(row.name);
     if (!row.value_name.empty()) left.append(" ").append(row.value_name);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -50,6 +54,91 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
     EXPECT_EQ(copy.options.settings.log, expected.log);
     EXPECT_EQ(copy.options.settings.history, expected.history);
   }
+}
+
+// Every option the show takes is either written back to a copy or listed
+// here with why not, so that a new setting cannot be forgotten: a row that
+// writes back needs a line below that sets it, and each such line must reach
+// the copy intact wherever the copy draws.
+TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
+  const std::map<std::string_view, const char*> not_passed_on = {
+      {"help", "no setting"},
+      {"version", "no setting"},
+      {"root", "a copy draws where its cover's arguments say"},
+      {"window-id", "a copy draws where its cover's arguments say"},
+      {"window", "a copy draws where its cover's arguments say"},
+      {"wayland", "a copy on the layer shell is told its output, which is the layer shell's"},
+      {"output", "each copy covers an output of its own, which its cover's arguments name"},
+      {"idle", "the layer shell's cover arguments carry it; elsewhere the host ends the copy"},
+  };
+  struct Line {
+    const char* option;  // the row the line sets
+    std::vector<std::string> primary;
+  };
+  const Line lines[] = {
+      {"pace", {"--pace", "5000"}},
+      {"pace", {"--pace", "max"}},
+      {"seconds", {"--seconds", "3600"}},
+      {"scenes", {"--scenes", "hop3,Diamond,hop3"}},
+      {"scenes", {"--scenes", "31"}},
+      {"fps", {"--fps"}},
+      {"name", {"--name"}},
+      {"dot", {"--dot", "8"}},
+      {"seed", {"--seed", "0"}},
+      {"skip-dark", {"--skip-dark"}},
+      {"keep-dark", {"--keep-dark"}},
+      {"monitors", {"--monitors", "primary"}},
+      {"log", {"--log", "-"}},
+      {"log", {"--log", "-a b.log"}},
+      {"history", {"--history", "none"}},
+      {"history", {"--history", "/tmp/h=1.log"}},
+  };
+  std::set<std::string_view> set_by_a_line;
+  for (const Line& line : lines) set_by_a_line.insert(line.option);
+  std::set<std::string_view> rows;
+  for (const ShowOptionRow& row : ShowOptionRows()) {
+    SCOPED_TRACE(std::string(row.name));
+    rows.insert(row.name);
+    const bool listed = not_passed_on.contains(row.name);
+    EXPECT_NE(row.written_back, listed) << "written back, or listed as not passed on: one";
+    EXPECT_EQ(row.written_back, set_by_a_line.contains(row.name))
+        << "a row that writes back needs a line that sets it";
+  }
+  for (const auto& [name, why] : not_passed_on) {
+    EXPECT_TRUE(rows.contains(name)) << "--" << name << " is listed but is no option";
+  }
+
+  // The copy draws in another program's window, but its settings must not
+  // depend on the defaults of any target.
+  const std::vector<std::vector<std::string>> copy_targets = {
+      {"--window-id", "0x400007"}, {"--root"}, {"--window"}, {}};
+  constexpr int kMonitor = 2;
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.primary.front() + " " + line.primary.back());
+    const ShowParse primary = ParseShowOptions(line.primary, nullptr);
+    ASSERT_TRUE(primary.ok()) << primary.error;
+    const std::vector<std::string> copy_options = CopyArguments(primary.options.settings, kMonitor);
+    EXPECT_NE(std::find(copy_options.begin(), copy_options.end(), "--" + std::string(line.option)),
+              copy_options.end())
+        << "--" << line.option << " is not written back";
+    ShowSettings expected = primary.options.settings;
+    if (expected.seed) *expected.seed += kMonitor;
+    for (const std::vector<std::string>& target : copy_targets) {
+      std::vector<std::string> args = target;
+      args.insert(args.end(), copy_options.begin(), copy_options.end());
+      const ShowParse copy = ParseShowOptions(args, nullptr);
+      ASSERT_TRUE(copy.ok()) << copy.error;
+      EXPECT_TRUE(copy.options.settings == expected)
+          << "read back differently after " << (target.empty() ? "no target" : target.front());
+    }
+  }
+}
+
+// A copy's command line stays short: beside what depends on where the copy
+// draws, a setting left at its default is not written.
+TEST(CopyArguments, DefaultsAreLeftOutButWhatDependsOnTheTarget) {
+  EXPECT_EQ(CopyArguments(ParseShowOptions({}, nullptr).options.settings, 1),
+            (std::vector<std::string>{"--pace", "max", "--keep-dark"}));
 }
 
 // A copy that ends by itself is started again a few times a minute, never

@@ -17,36 +17,9 @@ int MonitorOfThisShow() {
 }
 
 std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor) {
-  std::string scenes;
-  for (const int16_t number : settings.scenes) {
-    if (!scenes.empty()) scenes += ',';
-    scenes += std::to_string(number);
-  }
-  std::vector<std::string> args = {
-      "--pace",    settings.pace == kUnpaced ? "max" : std::to_string(settings.pace),
-      "--seconds", std::to_string(settings.seconds),
-      "--dot",     std::to_string(settings.dot),
-      "--scenes",  scenes};
-  if (settings.fps) args.emplace_back("--fps");
-  if (settings.name) args.emplace_back("--name");
-  // Said either way: a copy draws in another program's window, where
-  // skipping dark scenes is the default.
-  args.emplace_back(settings.skip_dark ? "--skip-dark" : "--keep-dark");
-  if (settings.seed) {
-    args.emplace_back("--seed");
-    args.push_back(std::to_string(*settings.seed + static_cast<uint64_t>(monitor)));
-  }
-  if (settings.log) {
-    args.emplace_back("--log");
-    args.push_back(*settings.log);
-  }
-  // The history's default place is the same for every copy (they share the
-  // environment); another place or none is passed on.
-  if (!settings.history.empty()) {
-    args.emplace_back("--history");
-    args.push_back(settings.history);
-  }
-  return args;
+  ShowSettings copy = settings;
+  if (copy.seed) *copy.seed += static_cast<uint64_t>(monitor);
+  return SettingsArguments(copy);
 }
 
 bool CopyRestarts::Allow(int64_t now) {

@@ -23,9 +23,10 @@ inline constexpr const char* kMonitorVariable = "ATTRACTOR_SHOW_MONITOR";
 // says; 0, the primary, otherwise.
 int MonitorOfThisShow();
 
-// The options that give the copy on monitor `monitor` the show's `settings`:
-// its pace stated even when unpaced (a show in another program's window is
-// paced unless told), and with --seed, the seed plus the monitor's number.
+// The options that give the copy on monitor `monitor` the show's `settings`
+// (SettingsArguments), with --seed the seed plus the monitor's number. What
+// a copy needs beyond them (the window it draws in, the output it covers,
+// --idle on the layer shell) comes with its cover's arguments.
 std::vector<std::string> CopyArguments(const ShowSettings& settings, int monitor);
 
 // Whether a copy that ended by itself is started again: a few times a

@@ -103,7 +103,16 @@ std::string ParseSceneList(std::string_view text, std::vector<int16_t>& scenes) 
   return "";
 }
 
-constexpr cli::OptionRow<Given> kTable[] = {
+// The settings without any option: what a row need not write back (where
+// the default does not depend on the target).
+const ShowSettings& Defaults() {
+  static const ShowSettings defaults;
+  return defaults;
+}
+
+using Row = cli::OptionRow<Given, ShowSettings>;
+
+constexpr Row kTable[] = {
     {"help", "", "print this text and end",
      [](std::string_view, Given& g) {
        g.options.action = ShowAction::kHelp;
@@ -172,34 +181,62 @@ constexpr cli::OptionRow<Given> kTable[] = {
        return ParseWhole(value, kSlowestPace, kFastestPace, g.options.settings.pace)
                   ? std::string()
                   : NotInRange(kSlowestPace, kFastestPace) + ", or max";
+     },
+     // Said even when unpaced: the pace without --pace depends on where the
+     // show draws.
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       cli::AppendOption(args, "pace", s.pace == kUnpaced ? "max" : std::to_string(s.pace));
      }},
     {"seconds", "S", "each attractor for S seconds, 1 to 3600 (default 10)",
      [](std::string_view value, Given& g) {
        return ParseWhole(value, 1, kLongestSeconds, g.options.settings.seconds)
                   ? std::string()
                   : NotInRange(1, kLongestSeconds);
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.seconds != Defaults().seconds)
+         cli::AppendOption(args, "seconds", std::to_string(s.seconds));
      }},
     {"scenes", "LIST",
      "only these scenes: names, numbers or families (below),\n"
      "comma-separated",
      [](std::string_view value, Given& g) {
        return ParseSceneList(value, g.options.settings.scenes);
+     },
+     // By number, each entry as often as it is listed.
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.scenes == Defaults().scenes) return;
+       std::string list;
+       for (const int16_t number : s.scenes) {
+         if (!list.empty()) list += ',';
+         list += std::to_string(number);
+       }
+       cli::AppendOption(args, "scenes", list);
      }},
     {"fps", "", "frames and points a second and the scene's name, top left",
      [](std::string_view, Given& g) {
        g.options.settings.fps = true;
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.fps) args.emplace_back("--fps");
      }},
     {"name", "", "the scene's name alone, top left",
      [](std::string_view, Given& g) {
        g.options.settings.name = true;
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.name) args.emplace_back("--name");
      }},
     {"dot", "N", "each point an N x N block of pixels, 1 to 8 (default 1)",
      [](std::string_view value, Given& g) {
        constexpr int kLargest = attractors::WindowCanvas::kLargestDot;
        return ParseWhole(value, 1, kLargest, g.options.settings.dot) ? std::string()
                                                                      : NotInRange(1, kLargest);
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.dot != Defaults().dot) cli::AppendOption(args, "dot", std::to_string(s.dot));
      }},
     {"seed", "N", "seed the generator with N, 0 to 18446744073709551615",
      [](std::string_view value, Given& g) {
@@ -208,6 +245,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
        if (!ParseWhole<uint64_t>(value, 0, kMost, seed)) return NotInRange<uint64_t>(0, kMost);
        g.options.settings.seed = seed;
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.seed) cli::AppendOption(args, "seed", std::to_string(*s.seed));
      }},
     {"skip-dark", "",
      "a scene that has lit under 0.5 % of the screen two seconds in\n"
@@ -216,6 +256,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
      [](std::string_view, Given& g) {
        g.skip_dark = true;
        return std::string();
+     },
+     // This row or the next says it, whichever it is: the default depends
+     // on where the show draws.
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.skip_dark) args.emplace_back("--skip-dark");
      }},
     {"keep-dark", "",
      "every scene runs its whole time, dark or not (the default in a\n"
@@ -223,6 +268,9 @@ constexpr cli::OptionRow<Given> kTable[] = {
      [](std::string_view, Given& g) {
        g.keep_dark = true;
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (!s.skip_dark) args.emplace_back("--keep-dark");
      }},
     {"monitors", "WHICH",
      "all: a show of its own on every monitor (the default); primary:\n"
@@ -231,12 +279,18 @@ constexpr cli::OptionRow<Given> kTable[] = {
        if (value != "all" && value != "primary") return std::string("is neither all nor primary");
        g.options.settings.every_monitor = value == "all";
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (!s.every_monitor) cli::AppendOption(args, "monitors", "primary");
      }},
     {"log", "FILE", "a line in FILE as each scene starts and ends (- for stderr)",
      [](std::string_view value, Given& g) {
        if (value.empty()) return std::string("is not a file name (a path, or - for stderr)");
        g.options.settings.log = std::string(value);
        return std::string();
+     },
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (s.log) cli::AppendOption(args, "log", *s.log);
      }},
     {"history", "FILE|none",
      "keep the scene lines (as --log writes them) in FILE instead of\n"
@@ -245,6 +299,11 @@ constexpr cli::OptionRow<Given> kTable[] = {
        if (value.empty()) return std::string("is not a file name (a path, or none)");
        g.options.settings.history = std::string(value);
        return std::string();
+     },
+     // The default place is the same for every show started with the same
+     // environment.
+     [](const ShowSettings& s, std::vector<std::string>& args) {
+       if (!s.history.empty()) cli::AppendOption(args, "history", s.history);
      }},
 };
 
@@ -325,12 +384,22 @@ std::vector<int16_t> AllSceneNumbers() {
 ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xscreensaver_window) {
   Given given;
   ShowParse result;
-  result.error = cli::ReadOptions<Given>(args, kTable, "help", given);
+  result.error = cli::ReadOptions<Given, ShowSettings>(args, kTable, "help", given);
   if (result.ok() && given.options.action == ShowAction::kShow) {
     result.error = DecideTarget(given, xscreensaver_window);
   }
   result.options = given.options;
   return result;
+}
+
+std::vector<std::string> SettingsArguments(const ShowSettings& settings) {
+  return cli::WriteBack<Given, ShowSettings>(kTable, settings);
+}
+
+std::vector<ShowOptionRow> ShowOptionRows() {
+  std::vector<ShowOptionRow> rows;
+  for (const Row& row : kTable) rows.push_back({row.name, row.write_back != nullptr});
+  return rows;
 }
 
 std::string ShowUsage() {
@@ -342,7 +411,7 @@ std::string ShowUsage() {
          "monitors are kept black), until Escape, a switch to another window, a\n"
          "click on another monitor, or a close.\n"
          "\n" +
-         cli::OptionLines<Given>(kTable) +
+         cli::OptionLines<Given, ShowSettings>(kTable) +
          "\n"
          "The " +
          std::to_string(attractors::kSceneCount) +

@@ -89,6 +89,21 @@ using ShowParse = cli::Parsed<ShowOptions>;
 // screen-saver daemon hands to `--root`.
 ShowParse ParseShowOptions(const std::vector<std::string>& args, const char* xscreensaver_window);
 
+// The arguments that give attractor-show `settings`, wherever it draws: a
+// setting whose default depends on the target (the pace, --skip-dark or
+// --keep-dark) always, the others where they are not the default. The
+// options that are no setting (the target, the Wayland path and output,
+// --help) are not written.
+std::vector<std::string> SettingsArguments(const ShowSettings& settings);
+
+// An option of the show's, and whether SettingsArguments writes it.
+struct ShowOptionRow {
+  std::string_view name;  // without dashes
+  bool written_back = false;
+};
+// Every option, in the order --help lists them.
+std::vector<ShowOptionRow> ShowOptionRows();
+
 // What --help and --version print.
 std::string ShowUsage();
 std::string ShowVersion();
