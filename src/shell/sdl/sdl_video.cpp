@@ -10,6 +10,7 @@
 #include "common/quoted.h"
 #include "common/text_fields.h"
 #include "shell/x11/x11_errors.h"
+#include "shell/x11/x11_window.h"
 
 namespace shell {
 
@@ -129,7 +130,7 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
     x11_tried = x11_tried || Is(name, "x11");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      if (Is(SDL_GetCurrentVideoDriver(), "x11")) InstallXErrorHandlers();
+      if (X11Video()) InstallXErrorHandlers();
       return true;
     }
     failure = common::Printable(SDL_GetError());
