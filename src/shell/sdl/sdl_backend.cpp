@@ -16,6 +16,12 @@ constexpr int kDefaultRefreshHz = 60;
 // How long a paced show sleeps in SDL's wait between two looks at signals.
 constexpr int64_t kLongestSdlWait = 2 * kNanosPerMilli;
 
+// SDL waits in whole milliseconds: rounded up, so that a sleep ends at or
+// after the time asked for, never in a spin before it.
+int SdlWaitMillis(int64_t nanos) {
+  return static_cast<int>((std::max<int64_t>(nanos, 0) + kNanosPerMilli - 1) / kNanosPerMilli);
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
@@ -90,13 +96,12 @@ void SdlBackend::Wait(int64_t nanos, ShowEventSink& sink) {
       break;
     case XInputWait::kNotX11: {
       // SDL's wait is not woken by a signal: a few milliseconds at a time.
-      // Whole milliseconds, rounded up, so the sleep ends at or after the
-      // frame's time, never in a spin before it. The wait has asked the
-      // window system for its events: the rest come from SDL's queue.
-      nanos = std::min(nanos, kLongestSdlWait);
-      const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+      // The wait has asked the window system for its events: the rest come
+      // from SDL's queue.
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+      if (SDL_WaitEventTimeout(&event, SdlWaitMillis(std::min(nanos, kLongestSdlWait))) == 1) {
+        Dispatch(event, sink);
+      }
       while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         Dispatch(event, sink);
       }
@@ -105,9 +110,9 @@ void SdlBackend::Wait(int64_t nanos, ShowEventSink& sink) {
   }
 }
 
-void SdlBackend::AwaitEvent(int millis, ShowEventSink& sink) {
+void SdlBackend::AwaitEvent(int64_t nanos, ShowEventSink& sink) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+  if (SDL_WaitEventTimeout(&event, SdlWaitMillis(nanos)) == 1) Dispatch(event, sink);
 }
 
 void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {

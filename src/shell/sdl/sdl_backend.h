@@ -39,7 +39,7 @@ class SdlBackend final : public WindowBackend {
   void Poll(ShowEventSink& sink) override;
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
-  void AwaitEvent(int millis, ShowEventSink& sink) override;
+  void AwaitEvent(int64_t nanos, ShowEventSink& sink) override;
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
     return covers_.ArgumentsForCopies();
   }
