@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/x11/x11_window.h"
-#include "shell/x11/x11_xlib.h"
+#include "shell/sdl/x11/x11_window.h"
+#include "shell/sdl/x11/x11_xlib.h"
 #include "support/xvfb_server.h"
 
 namespace window_test {

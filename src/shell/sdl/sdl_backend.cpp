@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/sdl/x11/x11_errors.h"
+#include "shell/sdl/x11/x11_host.h"
+#include "shell/sdl/x11/x11_wait.h"
 #include "shell/show/monotonic_clock.h"
-#include "shell/x11/x11_errors.h"
-#include "shell/x11/x11_host.h"
-#include "shell/x11/x11_wait.h"
 
 namespace shell {
 

@@ -11,10 +11,10 @@
 #include "sdl_present_path.h"
 #include "sdl_window.h"
 #include "sdl_window_pixels.h"
+#include "shell/sdl/x11/x11_monitors.h"
+#include "shell/sdl/x11/x11_visibility.h"
 #include "shell/show/show_target.h"
 #include "shell/show/window_backend.h"
-#include "shell/x11/x11_monitors.h"
-#include "shell/x11/x11_visibility.h"
 
 namespace shell {
 

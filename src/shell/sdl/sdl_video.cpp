@@ -9,8 +9,8 @@
 
 #include "common/quoted.h"
 #include "common/text_fields.h"
-#include "shell/x11/x11_errors.h"
-#include "shell/x11/x11_window.h"
+#include "shell/sdl/x11/x11_errors.h"
+#include "shell/sdl/x11/x11_window.h"
 
 namespace shell {
 

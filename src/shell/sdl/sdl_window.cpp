@@ -7,8 +7,8 @@
 
 #include "sdl_icon.h"
 #include "sdl_video.h"
-#include "shell/x11/x11_host.h"
-#include "shell/x11/x11_window.h"
+#include "shell/sdl/x11/x11_host.h"
+#include "shell/sdl/x11/x11_window.h"
 
 namespace shell {
 
