@@ -61,11 +61,11 @@ class FakeWindowBackend final : public shell::WindowBackend {
     if (events_.empty()) std::this_thread::sleep_for(std::chrono::nanoseconds(nanos));
     while (!events_.empty()) HandOut(sink);
   }
-  void AwaitEvent(int millis, shell::ShowEventSink& sink) override {
+  void AwaitEvent(int64_t nanos, shell::ShowEventSink& sink) override {
     calls_.emplace_back("AwaitEvent");
     // Nothing comes: the wait lasts as long as the window system's would.
     if (events_.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+      std::this_thread::sleep_for(std::chrono::nanoseconds(nanos));
       return;
     }
     HandOut(sink);

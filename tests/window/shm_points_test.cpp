@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "attractors/canvas.h"
-#include "shell/x11/x11_shm_image.h"
+#include "shell/sdl/x11/x11_shm_image.h"
 #include "support/screenshot.h"
 #include "support/xvfb_server.h"
 

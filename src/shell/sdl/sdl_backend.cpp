@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "shell/sdl/x11/x11_errors.h"
+#include "shell/sdl/x11/x11_host.h"
+#include "shell/sdl/x11/x11_wait.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/wayland/layer_shell_display.h"
-#include "shell/x11/x11_errors.h"
-#include "shell/x11/x11_host.h"
-#include "shell/x11/x11_wait.h"
 
 namespace shell {
 
@@ -28,6 +28,12 @@ std::string WaylandFault(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return "";
   return wayland_layer::ConnectionFault(info.info.wl.display);
+}
+
+// SDL waits in whole milliseconds: rounded up, so that a sleep ends at or
+// after the time asked for, never in a spin before it.
+int SdlWaitMillis(int64_t nanos) {
+  return static_cast<int>((std::max<int64_t>(nanos, 0) + kNanosPerMilli - 1) / kNanosPerMilli);
 }
 
 }  // namespace
@@ -104,13 +110,12 @@ void SdlBackend::Wait(int64_t nanos, ShowEventSink& sink) {
       break;
     case XInputWait::kNotX11: {
       // SDL's wait is not woken by a signal: a few milliseconds at a time.
-      // Whole milliseconds, rounded up, so the sleep ends at or after the
-      // frame's time, never in a spin before it. The wait has asked the
-      // window system for its events: the rest come from SDL's queue.
-      nanos = std::min(nanos, kLongestSdlWait);
-      const int millis = static_cast<int>((nanos + kNanosPerMilli - 1) / kNanosPerMilli);
+      // The wait has asked the window system for its events: the rest come
+      // from SDL's queue.
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+      if (SDL_WaitEventTimeout(&event, SdlWaitMillis(std::min(nanos, kLongestSdlWait))) == 1) {
+        Dispatch(event, sink);
+      }
       while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         Dispatch(event, sink);
       }
@@ -119,9 +124,9 @@ void SdlBackend::Wait(int64_t nanos, ShowEventSink& sink) {
   }
 }
 
-void SdlBackend::AwaitEvent(int millis, ShowEventSink& sink) {
+void SdlBackend::AwaitEvent(int64_t nanos, ShowEventSink& sink) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, millis) == 1) Dispatch(event, sink);
+  if (SDL_WaitEventTimeout(&event, SdlWaitMillis(nanos)) == 1) Dispatch(event, sink);
 }
 
 void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {

@@ -11,10 +11,10 @@
 #include "sdl_present_path.h"
 #include "sdl_window.h"
 #include "sdl_window_pixels.h"
+#include "shell/sdl/x11/x11_monitors.h"
+#include "shell/sdl/x11/x11_visibility.h"
 #include "shell/show/show_target.h"
 #include "shell/show/window_backend.h"
-#include "shell/x11/x11_monitors.h"
-#include "shell/x11/x11_visibility.h"
 
 namespace shell {
 
@@ -39,7 +39,7 @@ class SdlBackend final : public WindowBackend {
   void Poll(ShowEventSink& sink) override;
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
-  void AwaitEvent(int millis, ShowEventSink& sink) override;
+  void AwaitEvent(int64_t nanos, ShowEventSink& sink) override;
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
     return covers_.ArgumentsForCopies();
   }

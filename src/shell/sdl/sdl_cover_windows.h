@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/x11_monitors.h"
+#include "shell/sdl/x11/x11_monitors.h"
 
 namespace shell {
 

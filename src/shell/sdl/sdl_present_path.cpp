@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/quoted.h"
-#include "shell/x11/x11_window.h"
+#include "shell/sdl/x11/x11_window.h"
 
 namespace shell {
 

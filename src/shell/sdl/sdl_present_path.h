@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/x11_image_presenter.h"
-#include "shell/x11/x11_shm_image.h"
+#include "shell/sdl/x11/x11_image_presenter.h"
+#include "shell/sdl/x11/x11_shm_image.h"
 
 namespace shell {
 

@@ -8,8 +8,9 @@
 
 #include "common/quoted.h"
 #include "common/text_fields.h"
+#include "shell/sdl/x11/x11_errors.h"
+#include "shell/sdl/x11/x11_window.h"
 #include "shell/wayland/layer_shell_display.h"
-#include "shell/x11/x11_errors.h"
 
 namespace shell {
 
@@ -107,7 +108,7 @@ bool StartVideo(const ShowTarget& target, std::string& error) {
     x11_tried = x11_tried || Is(name, "x11");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      if (Is(SDL_GetCurrentVideoDriver(), "x11")) InstallXErrorHandlers();
+      if (X11Video()) InstallXErrorHandlers();
       return true;
     }
     failure = common::Printable(SDL_GetError());

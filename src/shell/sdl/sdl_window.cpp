@@ -1,18 +1,14 @@
 #include "sdl_window.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "sdl_icon.h"
 #include "sdl_video.h"
-#include "shell/x11/x11_host.h"
-#include "shell/x11/x11_window.h"
+#include "shell/sdl/x11/x11_host.h"
+#include "shell/sdl/x11/x11_window.h"
 
 namespace shell {
 
@@ -27,17 +23,13 @@ constexpr const char* kTitle = "attractor-show";
 // before they are mapped, which it honours as it maps them: SDL's own full
 // screen would ask again once they are mapped and then wait 100 ms for an
 // answer that a desktop without a window manager never gives.
-bool OnX11() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "x11") == 0;
-}
-
 Uint32 FullScreenFlags() {
-  return (OnX11() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  return (X11Video() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) | SDL_WINDOW_BORDERLESS |
+         SDL_WINDOW_HIDDEN;
 }
 
 bool CreateFullScreen(ShowWindows& windows, std::string& error) {
-  const bool x11 = OnX11();
+  const bool x11 = X11Video();
   const Uint32 kFlags = FullScreenFlags();
   SDL_Rect desktop = {0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
@@ -135,7 +127,7 @@ SDL_Window* CreateCover(const SDL_Rect& bounds) {
                                        FullScreenFlags() | SDL_WINDOW_SKIP_TASKBAR);
   if (cover == nullptr) return nullptr;
   SetShowIcon(cover);
-  if (OnX11()) AskFullScreenOnMap(cover);
+  if (X11Video()) AskFullScreenOnMap(cover);
   AskNoFocusOnMap(cover);
   return cover;
 }
@@ -148,12 +140,6 @@ bool PaintBlack(SDL_Window* window) {
   return true;
 }
 
-void WithdrawShowWindow(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  XUnmapWindow(info.info.x11.display, info.info.x11.window);
-  XSync(info.info.x11.display, False);
-}
+void WithdrawShowWindow(SDL_Window* window) { UnmapAtOnce(window); }
 
 }  // namespace shell

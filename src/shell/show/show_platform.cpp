@@ -15,7 +15,7 @@ namespace {
 // before asking for it itself and once after.
 constexpr int64_t kFocusWait = 200 * kNanosPerMilli;
 // How long one look for the focus waits for an event.
-constexpr int kFocusEventWaitMillis = 5;
+constexpr int64_t kFocusEventWait = 5 * kNanosPerMilli;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void ShowPlatform::ShowAndAwaitFocus() {
       give_up = now + kFocusWait;
     }
     if (StopSignalArrived()) dispatcher_.Deliver({.kind = ShowEventKind::kStopAsked});
-    backend_.AwaitEvent(kFocusEventWaitMillis, dispatcher_);
+    backend_.AwaitEvent(kFocusEventWait, dispatcher_);
   }
   dispatcher_.ShowStarted();
 }

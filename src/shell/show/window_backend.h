@@ -58,9 +58,9 @@ class WindowBackend {
   // Sleeps until an event or one of the show's signals arrives or `nanos`
   // have passed, and hands the events that arrived to `sink`.
   virtual void Wait(int64_t nanos, ShowEventSink& sink) = 0;
-  // Waits up to `millis` for one event and hands it to `sink`: the show
+  // Waits up to `nanos` for one event and hands it to `sink`: the show
   // waiting for its focus.
-  virtual void AwaitEvent(int millis, ShowEventSink& sink) = 0;
+  virtual void AwaitEvent(int64_t nanos, ShowEventSink& sink) = 0;
 
   // False while nobody can see the show's window (the screen blanked, the
   // monitor off, the window covered or unmapped): then the show draws

@@ -116,13 +116,13 @@ void LayerBackend::Wait(int64_t nanos, ShowEventSink& sink) {
   covers_.Paint();
 }
 
-void LayerBackend::AwaitEvent(int millis, ShowEventSink& sink) {
+void LayerBackend::AwaitEvent(int64_t nanos, ShowEventSink& sink) {
   if (copy_ && !focus_told_) {
     focus_told_ = true;
     sink.Deliver({.kind = ShowEventKind::kFocusGained});
     return;
   }
-  Wait(millis * kNanosPerMilli, sink);
+  Wait(nanos, sink);
 }
 
 void LayerBackend::Take(int64_t nanos, ShowEventSink* sink) {

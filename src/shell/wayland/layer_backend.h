@@ -47,7 +47,7 @@ class LayerBackend final : public WindowBackend {
   void Poll(ShowEventSink& sink) override;
   void CheckErrors(ShowEventSink& sink) override;
   void Wait(int64_t nanos, ShowEventSink& sink) override;
-  void AwaitEvent(int millis, ShowEventSink& sink) override;
+  void AwaitEvent(int64_t nanos, ShowEventSink& sink) override;
   // The output shows nothing of the show (hidden or powered off) while its
   // frame callbacks have stopped.
   bool Seen(int64_t /*now*/) override { return !show_->Unseen(); }

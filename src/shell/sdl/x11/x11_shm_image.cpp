@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "x11_xlib.h"
+
 namespace shell {
 
 namespace {
@@ -53,14 +55,14 @@ struct X11ShmImage::Connection {
 };
 
 std::unique_ptr<X11ShmImage> X11ShmImage::Open(SDL_Window* window, std::string& why) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+  Display* sdl_display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, sdl_display, x_window)) {
     why = "not an X11 window";
     return nullptr;
   }
   auto x = std::make_unique<Connection>();
-  x->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  x->display = XOpenDisplay(DisplayString(sdl_display));
   if (x->display == nullptr) {
     why = "no second connection to the display";
     return nullptr;
@@ -69,7 +71,7 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Open(SDL_Window* window, std::string& 
     why = "the display offers no MIT-SHM";
     return nullptr;
   }
-  x->window = info.info.x11.window;
+  x->window = x_window;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x->display, x->window, &attributes)) {
     why = "the window's attributes cannot be read";

@@ -5,14 +5,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstring>
+
 #include "x11_xlib.h"
 
 namespace shell {
 
+bool X11Video() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
 bool X11Of(SDL_Window* window, Display*& display, Window& x_window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+  if (window == nullptr || !X11Video() || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
     return false;
   }
   display = info.info.x11.display;
@@ -27,6 +35,14 @@ bool MapWithoutFocus(SDL_Window* window) {
   XMapRaised(display, x_window);
   XSync(display, False);
   return true;
+}
+
+void UnmapAtOnce(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return;
+  XUnmapWindow(display, x_window);
+  XSync(display, False);
 }
 
 uint32_t X11WindowId(SDL_Window* window) {

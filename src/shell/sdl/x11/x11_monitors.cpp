@@ -5,15 +5,14 @@
 #include <X11/extensions/Xrandr.h>
 // clang-format on
 
+#include "x11_xlib.h"
+
 namespace shell {
 
 bool X11Monitors::Watch(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    return false;
-  }
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return false;
   int error_base = 0;
   int major = 0;
   int minor = 0;

@@ -6,6 +6,8 @@
 #include <X11/extensions/scrnsaver.h>
 // clang-format on
 
+#include "x11_xlib.h"
+
 namespace shell {
 
 namespace {
@@ -16,15 +18,11 @@ constexpr int64_t kDpmsLookInterval = 1'000'000'000;
 }  // namespace
 
 void X11Visibility::Watch(SDL_Window* sdl_window, bool host) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (sdl_window == nullptr || !SDL_GetWindowWMInfo(sdl_window, &info) ||
-      info.subsystem != SDL_SYSWM_X11) {
-    return;
-  }
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(sdl_window, display, x_window)) return;
   display_ = display;
-  window_ = info.info.x11.window;
+  window_ = x_window;
   host_ = host;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 

@@ -9,6 +9,10 @@
 
 namespace shell {
 
+// True when SDL's video runs on X11 (after it has started): the one test of
+// it, which X11Of below builds on for a window.
+bool X11Video();
+
 // Maps `window` without giving it the focus (SDL's own showing of a window
 // on a bare X server moves the focus to it); false when it is not an X11
 // window.
@@ -16,6 +20,9 @@ bool MapWithoutFocus(SDL_Window* window);
 
 // The X11 id of `window`; 0 when it is not an X11 window.
 uint32_t X11WindowId(SDL_Window* window);
+
+// Unmaps `window` and waits until the server has done so.
+void UnmapAtOnce(SDL_Window* window);
 
 // Asks the window manager not to give `window` the focus when it is mapped.
 void AskNoFocusOnMap(SDL_Window* window);
