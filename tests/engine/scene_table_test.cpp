@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "attractors/scenes.h"
 #include "scene_texts.h"
+#include "support/scratch_dir.h"
 
 namespace attractors {
 namespace {
@@ -112,11 +111,8 @@ TEST(SceneTable, ASceneArgumentIsANumberAName_OrAFamily) {
 // The settings dialog's page is a file of its own: its choice of scenes must
 // be the one written from the table.
 TEST(SceneTable, TheSettingsDialogOffersEveryFamily) {
-  std::ifstream in(ATTRACTOR_SHOW_XML);
-  ASSERT_TRUE(in) << ATTRACTOR_SHOW_XML;
-  std::stringstream page;
-  page << in.rdbuf();
-  const std::string xml = page.str();
+  const std::string xml = testing_support::ReadFile(ATTRACTOR_SHOW_XML);
+  ASSERT_FALSE(xml.empty()) << ATTRACTOR_SHOW_XML;
   const size_t start = xml.find("   <select id=\"scenes\">\n");
   const std::string end = "   </select>\n";
   ASSERT_NE(start, std::string::npos);

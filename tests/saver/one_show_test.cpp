@@ -11,7 +11,6 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <stdlib.h>
 
 #include <chrono>
 #include <csignal>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -36,15 +36,9 @@ class OneShowTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(server_.Start(error)) << error;
-    // The user's runtime folder, private as a session's is.
-    char folder[] = "/tmp/one-show-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    runtime_dir_ = folder;
-    environment_ = {"XDG_RUNTIME_DIR=" + runtime_dir_};
   }
   void TearDown() override {
     for (std::unique_ptr<ChildProcess>* show : {&first_, &second_}) show->reset();
-    if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_);
   }
 
   Display* X() { return server_.Connection(); }
@@ -61,8 +55,9 @@ class OneShowTest : public ::testing::Test {
   }
 
   XvfbServer server_;
-  std::string runtime_dir_;
-  std::vector<std::string> environment_;
+  // The user's runtime folder, private as a session's is.
+  testing_support::ScratchDir runtime_dir_{"one-show"};
+  std::vector<std::string> environment_{"XDG_RUNTIME_DIR=" + runtime_dir_.path().string()};
   std::unique_ptr<ChildProcess> first_;
   std::unique_ptr<ChildProcess> second_;
 };

@@ -9,7 +9,6 @@
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,15 +16,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/scene_log.h"
+#include "still/png_reader.h"
 #include "support/read_scene_log.h"
+#include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -64,31 +63,6 @@ StillRun RunStill(const std::vector<std::string>& args) {
   return run;
 }
 
-// A PNG of any kind as 0xRRGGBB pixels.
-std::optional<Screenshot> ReadPng(const fs::path& path) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return std::nullopt;
-  Screenshot picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    picture.pixels.push_back(static_cast<uint32_t>(bytes[i]) << 16 |
-                             static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2]);
-  }
-  return picture;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,16 +72,11 @@ class ReplayTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(server_.Start(error)) << error;
     XSetErrorHandler(IgnoreXErrors);
-    char dir[] = "/tmp/replay-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   XvfbServer server_;
-  fs::path dir_;
+  const testing_support::ScratchDir scratch_{"replay-test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReplayTest, TheReplayedSceneHoldsEveryPixelTheScreenShowed) {
@@ -167,18 +136,20 @@ TEST_F(ReplayTest, TheReplayedSceneHoldsEveryPixelTheScreenShowed) {
           RunStill({"--replay", line, "--size", size, "--output", output.string()});
       ASSERT_EQ(run.status, 0) << run.err;
     }
-    EXPECT_EQ(ReadAll(first), ReadAll(second)) << "two replays differ";
-    const std::optional<Screenshot> replayed = ReadPng(first);
-    ASSERT_TRUE(replayed) << "the replay is not a PNG";
-    ASSERT_EQ(replayed->width, shot.width);
-    ASSERT_EQ(replayed->height, shot.height);
+    EXPECT_EQ(testing_support::ReadFile(first), testing_support::ReadFile(second))
+        << "two replays differ";
+    still::RgbPicture replayed(0, 0);
+    std::string error;
+    ASSERT_TRUE(still::ReadRgbPng(first.string(), replayed, error)) << error;
+    ASSERT_EQ(replayed.width, shot.width);
+    ASSERT_EQ(replayed.height, shot.height);
 
     int on_screen = 0;
     int missing = 0;  // lit on the screen, dark in the replay
     int extra = 0;    // lit in the replay only: drawn after the shot
     for (size_t i = 0; i < shot.pixels.size(); ++i) {
       const bool screen = shot.pixels[i] != 0;
-      const bool replay = replayed->pixels[i] != 0;
+      const bool replay = replayed.pixels[i] != 0;
       on_screen += screen;
       missing += screen && !replay;
       extra += replay && !screen;

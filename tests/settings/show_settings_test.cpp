@@ -23,6 +23,7 @@
 #include "common/bitmap_font.h"
 #include "common/scene_log.h"
 #include "support/read_scene_log.h"
+#include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/stats_lines.h"
 #include "support/x_screen.h"
@@ -46,18 +47,12 @@ class ShowSettingsTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { server_.reset(); }
 
-  void SetUp() override {
-    ASSERT_TRUE(server_error_.empty()) << server_error_;
-    char dir[] = "/tmp/show-settings-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
+  void SetUp() override { ASSERT_TRUE(server_error_.empty()) << server_error_; }
   void TearDown() override {
     if (show_ && show_->Running()) {
       show_->Signal(SIGTERM);
       show_->WaitForExit(milliseconds(2000));
     }
-    fs::remove_all(dir_);
   }
 
   Display* X() { return server_->Connection(); }
@@ -92,7 +87,8 @@ class ShowSettingsTest : public ::testing::Test {
   static std::unique_ptr<XvfbServer> server_;
   static std::string server_error_;
   std::unique_ptr<ChildProcess> show_;
-  fs::path dir_;
+  const testing_support::ScratchDir scratch_{"show-settings-test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 std::unique_ptr<XvfbServer> ShowSettingsTest::server_;
@@ -284,10 +280,7 @@ TEST_F(ShowSettingsTest, TheHistoryKeepsTheLogsLinesUnlessNone) {
       EXPECT_FALSE(fs::exists(state)) << "--history none made " << state;
       continue;
     }
-    std::ifstream log_in(log), history_in(history);
-    const std::string logged((std::istreambuf_iterator<char>(log_in)), {});
-    const std::string kept((std::istreambuf_iterator<char>(history_in)), {});
-    EXPECT_EQ(kept, logged);
+    EXPECT_EQ(testing_support::ReadFile(history), testing_support::ReadFile(log));
     const std::vector<common::SceneLogLine> lines = testing_support::ReadSceneLog(history);
     EXPECT_GE(lines.size(), 4u);
     for (const common::SceneLogLine& line : lines) {

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace shell {
 namespace {
 
@@ -21,14 +23,8 @@ namespace fs = std::filesystem;
 
 class DisplayLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/display-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string dir_;
+  const testing_support::ScratchDir scratch_{"display-lock"};
+  const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(DisplayLockTest, EachDisplayHasAFileOfItsOwn) {

@@ -20,6 +20,7 @@
 #include "shell/show/frm1.h"
 #include "shell/show/scene_log_writer.h"
 #include "support/read_scene_log.h"
+#include "support/scratch_dir.h"
 
 namespace shell {
 namespace {
@@ -170,12 +171,11 @@ std::vector<common::SceneLogLine> EndLines(const fs::path& path) {
 }
 
 TEST(ReplayFromLog, EveryScenePlotsFromItsLoggedStateWhatTheShowPlotted) {
-  char dir[] = "/tmp/replay-from-log-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const testing_support::ScratchDir dir("replay-from-log");
   int lit_scenes = 0;
   for (int16_t scene = 1; scene <= attractors::kSceneCount; ++scene) {
     SCOPED_TRACE(testing::Message() << "scene " << scene);
-    const fs::path log_path = fs::path(dir) / ("scene-" + std::to_string(scene) + ".log");
+    const fs::path log_path = dir.path() / ("scene-" + std::to_string(scene) + ".log");
     // The scene twice, the second time after the first left its record as
     // it was; sizes and dots differ from scene to scene.
     const int dot = 1 + scene % 3;
@@ -205,7 +205,6 @@ TEST(ReplayFromLog, EveryScenePlotsFromItsLoggedStateWhatTheShowPlotted) {
           std::count_if(replayed.begin(), replayed.end(), [](uint32_t c) { return c; }) > 0;
     }
   }
-  fs::remove_all(dir);
   // Most runs draw something: the comparison is not of black on black.
   EXPECT_GE(lit_scenes, 40);
 }

@@ -23,6 +23,7 @@
 #include "common/option_table.h"
 #include "shell/show/history_file.h"
 #include "support/own_mounts.h"
+#include "support/scratch_dir.h"
 
 namespace shell {
 namespace {
@@ -38,21 +39,10 @@ const char* kTimeField = " time=2027-01-15T08:00:00Z";
 
 class SceneLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/scene-log-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  static std::string Read(const fs::path& path) { return testing_support::ReadFile(path); }
 
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
+  const testing_support::ScratchDir scratch_{"scene-log-test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SceneLogTest, ALineAsEachSceneStartsAndEndsAddedToTheFile) {
@@ -260,10 +250,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 // Every line reads back whole; what is left beside the history is nothing.
 void ExpectWholeLinesAlone(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  for (const std::string& line : LinesOf(text.str())) {
+  for (const std::string& line : LinesOf(testing_support::ReadFile(path))) {
     std::string error;
     EXPECT_TRUE(common::ParseSceneLogLine(line, error)) << line << ": " << error;
   }

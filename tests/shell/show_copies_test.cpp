@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace shell {
 namespace {
 
@@ -78,10 +80,8 @@ TEST(ShowCopies, ACopyThatCannotRunEndsAtOnceWithoutHoldingUpTheShow) {
 }
 
 TEST(ShowCopies, ACopyGetsTheArgumentsAndEnvironmentItIsGiven) {
-  char path[] = "/tmp/show_copies_testXXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const testing_support::ScratchDir dir("show-copies");
+  const std::string path = (dir.path() / "said").string();
   setenv("SHOW_COPY_WORD", "the show's", 1);
   ShowCopies copies("/bin/sh");
   const pid_t copy = copies.Start(
@@ -97,7 +97,6 @@ TEST(ShowCopies, ACopyGetsTheArgumentsAndEnvironmentItIsGiven) {
   EXPECT_EQ(first, "arg its own 2");
   std::stringstream rest;
   rest << file.rdbuf();
-  std::remove(path);
   // 0, 1, 2, and the descriptor ls itself opened for /proc/self/fd.
   int descriptors = 0;
   for (std::string line; std::getline(rest, line);) ++descriptors;

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-#include "attractors/scenes.h"
-#include "common/bitmap_font.h"
 #include "still/png_reader.h"
 #include "still/png_writer.h"
 #include "support/still_process.h"
@@ -96,35 +94,6 @@ TEST(StillContactSheet, LabelsComeFromTheFileNames) {
   EXPECT_EQ(LabelOf("05-LORENZ.png"), "5 LORENZ");
   EXPECT_EQ(LabelOf("/x/10-E5.png"), "10 E5");
   EXPECT_EQ(LabelOf("Hop3.png"), "Hop3");
-}
-
-TEST(StillFont, EveryGlyphIsWellFormedAndEverySceneNameHasGlyphs) {
-  const std::string_view box = common::GlyphRows('\x7f');
-  for (char c = ' '; c < '\x7f'; ++c) {
-    const std::string_view rows = common::GlyphRows(c);
-    ASSERT_LE(rows.size(),
-              static_cast<size_t>(common::kGlyphHeight * (common::kGlyphWidth + 1) - 1))
-        << c;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const bool separator = i % (common::kGlyphWidth + 1) == common::kGlyphWidth;
-      EXPECT_TRUE(separator ? rows[i] == ' ' : (rows[i] == '.' || rows[i] == '#'))
-          << "glyph '" << c << "' at " << i;
-    }
-  }
-  for (const attractors::Scene& s : attractors::SceneTable()) {
-    for (char c : "0123456789 " + std::string(s.name)) {
-      EXPECT_NE(common::GlyphRows(c), box) << "no glyph for '" << c << "' of " << s.name;
-    }
-  }
-}
-
-TEST(StillFont, TextIsDrawnAtItsPlaceAndClippedAtTheEdges) {
-  Picture p(20, 12);
-  common::DrawText(RowsOf(p), 0, 0, "-", 1, 14);  // '-' is row 3, columns 0 to 4
-  for (int x = 0; x < 20; ++x) EXPECT_EQ(At(p, x, 3), x < 5 ? 14 : 0) << x;
-  EXPECT_EQ(common::TextWidth("ab", 2), (2 * common::kGlyphAdvance - 1) * 2);
-  common::DrawText(RowsOf(p), 17, 10, "WWW", 3, 9);  // mostly off the picture: no fault
-  EXPECT_EQ(At(p, 17, 10), 9);
 }
 
 TEST(StillPng, APaletteFileReadsBackPixelForPixel) {

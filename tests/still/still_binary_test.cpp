@@ -1,7 +1,6 @@
 // attractor-still end to end: the binary, its output and its files.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "attractors/scenes.h"
 #include "attractors/surface_units.h"
 #include "still/draw_source.h"
+#include "still/png_reader.h"
 #include "support/still_process.h"
 
 namespace still_testing {
@@ -131,29 +131,15 @@ TEST_F(StillBinary, TheSameCommandGivesTheSameTraceAndTheSeedChangesIt) {
   EXPECT_NE(with_seed("77"), with_seed("78"));
 }
 
-struct DecodedPng {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-DecodedPng Decode(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  DecodedPng d;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    ADD_FAILURE() << "cannot read " << path << ": " << image.message;
-    return d;
+// The PNG at `path` as 0xRRGGBB pixels; a failure and an empty picture when
+// it does not read.
+still::RgbPicture Decode(const fs::path& path) {
+  still::RgbPicture picture(0, 0);
+  std::string error;
+  if (!still::ReadRgbPng(path.string(), picture, error)) {
+    ADD_FAILURE() << "cannot read " << path << ": " << error;
   }
-  image.format = PNG_FORMAT_RGB;
-  d.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-    return d;
-  }
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  return d;
+  return picture;
 }
 
 // The surface a trace drew just before the time-up reset: every point it
@@ -187,12 +173,11 @@ std::vector<int> SurfaceOfTrace(const std::string& trace, int width, int height,
 }
 
 // The palette index of every pixel of a PNG in the show's palette.
-std::vector<int> IndicesOf(const DecodedPng& png) {
+std::vector<int> IndicesOf(const still::RgbPicture& png) {
   std::vector<int> indices;
-  for (size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
-    const attractors::Rgb rgb = (png.rgb[i] << 16) | (png.rgb[i + 1] << 8) | png.rgb[i + 2];
-    indices.push_back(attractors::CgaIndexOf(rgb));
-    EXPECT_NE(indices.back(), -1) << "pixel " << i / 3 << " is not a palette colour";
+  for (size_t i = 0; i < png.pixels.size(); ++i) {
+    indices.push_back(attractors::CgaIndexOf(png.pixels[i]));
+    EXPECT_NE(indices.back(), -1) << "pixel " << i << " is not a palette colour";
   }
   return indices;
 }
@@ -215,7 +200,7 @@ TEST_F(StillBinary, PngIsTheSurfaceTheTraceDrewJustBeforeTheReset) {
     png_args.insert(png_args.end(), {"--output", "picture.png", "--dot", std::to_string(dot)});
     const Outcome rendered = RunStill(dir_, png_args);
     ASSERT_EQ(rendered.status, 0) << rendered.err;
-    const DecodedPng png = Decode(dir_.path() / "picture.png");
+    const still::RgbPicture png = Decode(dir_.path() / "picture.png");
     ASSERT_EQ(png.width, width);
     ASSERT_EQ(png.height, height);
     const std::vector<int> expected = SurfaceOfTrace(traced.out, width, height, dot);

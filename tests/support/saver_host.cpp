@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 // The fields of /proc/PID/stat after the command's parentheses.
 std::vector<std::string> StatFields(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
   std::vector<std::string> fields;
   const size_t close = text.rfind(')');
   if (close == std::string::npos) return fields;
@@ -32,22 +31,19 @@ std::vector<std::string> StatFields(pid_t pid) {
 }  // namespace
 
 bool SaverHome::Make(std::string& error) {
-  char pattern[] = "/tmp/attractor-saver-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    error = "cannot make a temporary folder";
-    return false;
-  }
-  folder_ = pattern;
-  home_ = folder_ + "/home";
-  show_ = folder_ + "/attractor-show";
+  // In /tmp whatever TMPDIR says: the daemon's user must reach it.
+  if (!testing_support::MakeScratchDir(folder_, "attractor-saver", "/tmp", error)) return false;
+  const std::string folder = folder_->path().string();
+  home_ = folder + "/home";
+  show_ = folder + "/attractor-show";
   std::error_code failed;
   fs::create_directory(home_, failed);
   fs::copy_file(ATTRACTOR_SHOW, show_, failed);
   if (failed) {
-    error = "cannot copy the show into " + folder_ + ": " + failed.message();
+    error = "cannot copy the show into " + folder + ": " + failed.message();
     return false;
   }
-  chmod(folder_.c_str(), 0755);
+  chmod(folder.c_str(), 0755);
   chmod(show_.c_str(), 0755);
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
@@ -67,11 +63,6 @@ bool SaverHome::Make(std::string& error) {
     return false;
   }
   return true;
-}
-
-SaverHome::~SaverHome() {
-  std::error_code ignored;
-  if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }
 
 bool SaverHome::WriteFile(const std::string& name, const std::string& text) const {

@@ -8,8 +8,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_dir.h"
 
 namespace window_test {
 
@@ -17,7 +20,6 @@ class SaverHome {
  public:
   // False (and `error`) when the folder or the copy cannot be made.
   bool Make(std::string& error);
-  ~SaverHome();
 
   const std::string& Home() const { return home_; }
   // The copied show.
@@ -30,7 +32,7 @@ class SaverHome {
   std::vector<pid_t> ShowProcesses() const;
 
  private:
-  std::string folder_;
+  std::optional<testing_support::ScratchDir> folder_;
   std::string home_;
   std::string show_;
   uid_t uid_ = 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace still_testing {
 
 struct Outcome {
@@ -20,19 +22,8 @@ struct Outcome {
   std::string err;
 };
 
-std::string ReadFile(const std::filesystem::path& path);
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::filesystem::path& path() const { return path_; }
-  // The names of the files in it.
-  std::vector<std::string> Names() const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
 
 // How the binary is started. Whatever the test runner had, the child starts
 // with every signal unblocked and at its default action, but for `ignored`.

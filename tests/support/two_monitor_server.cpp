@@ -58,16 +58,12 @@ bool TwoMonitorServer::Installed(std::string& missing) {
 
 bool TwoMonitorServer::Start(std::string& error) {
   if (!Installed(error)) return false;
-  char pattern[] = "/tmp/attractor-xorg-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    error = "cannot make a temporary folder";
-    return false;
-  }
-  folder_ = pattern;
-  std::ofstream(folder_ + "/xorg.conf") << Configuration(kWidth, kHeight);
+  if (!testing_support::MakeScratchDir(folder_, "attractor-xorg", "/tmp", error)) return false;
+  const std::string folder = folder_->path().string();
+  std::ofstream(folder + "/xorg.conf") << Configuration(kWidth, kHeight);
   if (!StartServer(server_,
                    {kXorg, "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
-                    folder_ + "/xorg.conf", "-logfile", folder_ + "/xorg.log"},
+                    folder + "/xorg.conf", "-logfile", folder + "/xorg.log"},
                    display_name_, display_, error)) {
     return false;
   }
@@ -152,8 +148,6 @@ TwoMonitorServer::~TwoMonitorServer() {
     server_.Signal(SIGTERM);
     server_.WaitForExit(std::chrono::seconds(5));
   }
-  std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace window_test

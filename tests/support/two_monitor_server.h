@@ -2,10 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_dir.h"
 
 namespace window_test {
 
@@ -48,7 +50,7 @@ class TwoMonitorServer {
 
   std::vector<std::string> modes_made_;
 
-  std::string folder_;
+  std::optional<testing_support::ScratchDir> folder_;  // removed once the server is gone
   ChildProcess server_;
   std::string display_name_;
   Display* display_ = nullptr;

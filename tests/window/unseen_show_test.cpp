@@ -13,11 +13,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -37,8 +37,7 @@ constexpr milliseconds kSpan{1500};
 // The share of a core `pid` took over `span`.
 double CpuShare(pid_t pid, milliseconds span) {
   const auto ticks = [pid] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = text.rfind(')');
     unsigned long long user = 0;
     unsigned long long system = 0;
