@@ -77,9 +77,8 @@ bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
   // Without a size the canvas still gets pixels of its own to plot into.
   bool sized = path_->WindowSize(width, height);
   PathBinding binding = path_->Bind(sized, width, height, given);
-  // The window surface's path, once chosen for its pixel format, is not
-  // gone at once again.
-  for (int tries = 0; binding == PathBinding::kGone && tries < 2; ++tries) {
+  if (binding == PathBinding::kGone) {
+    // The window surface takes over, in the path for its pixel format now.
     path_ = WindowSurfacePathOf(window_);
     sized = path_->WindowSize(width, height);
     binding = path_->Bind(sized, width, height, given);
