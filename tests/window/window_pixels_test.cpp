@@ -53,15 +53,16 @@ class WindowPixelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A window surface without any display server.
-    if (SDL_VideoInit("offscreen") != 0) {
-      GTEST_SKIP() << "SDL offers no offscreen video driver: " << SDL_GetError();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      GTEST_SKIP() << "SDL offers no dummy video driver: " << SDL_GetError();
     }
     window_ = SDL_CreateWindow("pixels", 0, 0, 64, 48, 0);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
   }
   void TearDown() override {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_VideoQuit();
+    SDL_Quit();
   }
 
   SDL_Window* window_ = nullptr;
