@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "attractors/canvas.h"
@@ -42,8 +43,9 @@ bool StartXvfb(window_test::XvfbServer& xvfb) {
 void Present(benchmark::State& bench, int width, int height, bool full) {
   SDL_Window* window = SDL_CreateWindow("present", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
   std::string error;
-  shell::PresentPath path;
-  if (window == nullptr || !shell::ChoosePresentPath(window, true, path, error)) {
+  std::unique_ptr<shell::PresentPath> path =
+      window != nullptr ? shell::ChoosePresentPath(window, true, error) : nullptr;
+  if (path == nullptr) {
     bench.SkipWithError(("no window: " + error).c_str());
     return;
   }

@@ -38,7 +38,8 @@ int SdlWaitMillis(int64_t nanos) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target, PresentPath present)
+SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target,
+                       std::unique_ptr<PresentPath> present)
     : window_(windows.show),
       window_id_(SDL_GetWindowID(windows.show)),
       covers_(windows.covers),
@@ -242,8 +243,9 @@ void SdlBackend::Withdraw() {
 std::unique_ptr<WindowBackend> CreateSdlBackend(const ShowTarget& target, std::string& error) {
   ShowWindows windows;
   if (!CreateShowWindows(target, windows, error)) return nullptr;
-  PresentPath present;
-  if (!ChoosePresentPath(windows.show, target.RendererAllowed(), present, error)) return nullptr;
+  std::unique_ptr<PresentPath> present =
+      ChoosePresentPath(windows.show, target.RendererAllowed(), error);
+  if (present == nullptr) return nullptr;
   return std::make_unique<SdlBackend>(windows, target, std::move(present));
 }
 

@@ -23,7 +23,8 @@ namespace shell {
 // window's present path, and SDL's events read into the show's.
 class SdlBackend final : public WindowBackend {
  public:
-  SdlBackend(const ShowWindows& windows, const ShowTarget& target, PresentPath present);
+  SdlBackend(const ShowWindows& windows, const ShowTarget& target,
+             std::unique_ptr<PresentPath> present);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 

@@ -2,63 +2,88 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/sdl/x11/x11_image_presenter.h"
-#include "shell/sdl/x11/x11_shm_image.h"
+#include "attractors/canvas.h"
+#include "shell/show/changed_rects.h"
 
 namespace shell {
 
-// Frames through an SDL renderer: a streaming texture at the window's pixel
-// size, copied to the window and presented. For video drivers without a
-// native framebuffer (Wayland), where the window surface gives nothing.
-class StreamingTexture {
- public:
-  // Null, with `error` set, when no renderer or texture can be made.
-  static std::unique_ptr<StreamingTexture> Create(SDL_Window* window, std::string& error);
-  ~StreamingTexture();
-  StreamingTexture(const StreamingTexture&) = delete;
-  StreamingTexture& operator=(const StreamingTexture&) = delete;
+// Pixels a present path gives the canvas to plot into: 0x00RRGGBB, row by
+// row.
+struct PathPixels {
+  uint32_t* pixels = nullptr;
+  ptrdiff_t pitch = 0;  // pixels from one row to the next
+  int width = 0;
+  int height = 0;
+};
 
-  // The window's size in pixels as the renderer draws it.
-  bool PixelSize(int& width, int& height);
-  // Shows a picture of 0x00RRGGBB pixels, row by row, of which only the
-  // rectangles `changed` have changed since the last picture shown; a
-  // picture of another size than the texture's makes a new texture first
-  // and copies all of it.
-  bool Present(const uint32_t* pixels, int width, int height, const std::vector<SDL_Rect>& changed);
+// What a path made of a new size of the window.
+enum class PathBinding {
+  // The canvas plots straight into the path's own pixels (the window
+  // surface's, the shared image's): nothing is copied before a frame.
+  kPathPixels,
+  // The canvas plots into the show's own pixels, which the path copies on as
+  // they change.
+  kShowPixels,
+  // The path cannot show the window at this size: SDL's window surface takes
+  // over.
+  kGone,
+};
+
+// One way the show's frames reach the window. WindowPixels
+// (sdl_window_pixels.h) holds the show's own pixels and keeps the picture
+// across a new size; a path says how large the window is, whose pixels the
+// canvas plots into, and puts the changed tiles.
+class PresentPath {
+ public:
+  virtual ~PresentPath() = default;
+
+  // The path as the statistics line names it; it lives as long as the
+  // program.
+  virtual const char* Name() const = 0;
+  // The window's size in pixels as this path shows it. False when the window
+  // has none to give.
+  virtual bool WindowSize(int& width, int& height) = 0;
+  // Made ready for the window's size `width` x `height` (where `sized`;
+  // otherwise there is no size to make ready for), and where the path plots
+  // straight into pixels of its own, those in `pixels`.
+  virtual PathBinding Bind(bool sized, int width, int height, PathPixels& pixels) = 0;
+  // True while `pixels`, given by the last Bind, are still the path's.
+  virtual bool Holds(const uint32_t* pixels) = 0;
+  // True where the pixels Bind gave are freed by the first look at the
+  // window's size once it has changed (SDL's window surface): the picture is
+  // then kept before anything looks.
+  virtual bool PixelsGoWithTheSize() const { return false; }
+  // Puts the changed tiles to the window and marks them clean. False when no
+  // tile had changed, so nothing was put.
+  virtual bool Present(attractors::WindowCanvas& canvas, ChangedRects& changed) = 0;
+  // Waits until the window system has copied every frame put so far (a path
+  // that puts without waiting; the others have waited already).
+  virtual void AwaitCopied() {}
+};
+
+// A path that puts the changed tiles as SDL's rectangles.
+class RectsPath : public PresentPath {
+ public:
+  bool Present(attractors::WindowCanvas& canvas, ChangedRects& changed) final;
+
+ protected:
+  // Puts the rectangles `rects` (never none) of the canvas's `pixels`,
+  // `pitch` pixels from one row to the next, of `width` x `height`.
+  virtual void Put(const uint32_t* pixels, ptrdiff_t pitch, int width, int height,
+                   const std::vector<SDL_Rect>& rects) = 0;
 
  private:
-  StreamingTexture(SDL_Renderer* renderer) : renderer_(renderer) {}
-  bool Resize(int width, int height);
-
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  std::vector<SDL_Rect> rects_;
 };
 
-// How the show's frames reach the window. All null: through the window
-// surface (SDL's native framebuffer where the driver has one, or whatever
-// SDL_FRAMEBUFFER_ACCELERATION asks for).
-struct PresentPath {
-  // On X11 with shared memory: the window surface's pixels as an image of
-  // the show's own, put without waiting for the server's copy (SDL's own
-  // waits for it after every frame).
-  std::unique_ptr<X11ShmImage> shm;
-  std::unique_ptr<StreamingTexture> texture;
-  // Or, for another program's X11 window of a pixel format SDL's window
-  // surface does not know (30-bit deep colour), an X image of that format.
-  std::unique_ptr<XImagePresenter> x_image;
-
-  const char* Name() const {
-    if (shm) return "window surface, MIT-SHM without waiting";
-    return texture ? "streaming texture" : x_image ? "X image" : "window surface";
-  }
-};
+// SDL's last error on one line, or `fallback` when it has none.
+std::string SdlErrorOr(const char* fallback);
 
 // Finds a way to show pictures in `window`, by trying: on X11, the show's own
 // shared-memory image (unless SDL_FRAMEBUFFER_ACCELERATION asks for a
@@ -67,9 +92,9 @@ struct PresentPath {
 // SDL_FRAMEBUFFER_ACCELERATION; for another program's window, an X image of
 // its own format. Either way ends with one black frame shown (the X image's
 // comes with the show's first).
-// False, with the one line the user sees in `error`, when nothing works: the
+// Null, with the one line the user sees in `error`, when nothing works: the
 // show must not run without a picture.
-bool ChoosePresentPath(SDL_Window* window, bool renderer_allowed, PresentPath& path,
-                       std::string& error);
+std::unique_ptr<PresentPath> ChoosePresentPath(SDL_Window* window, bool renderer_allowed,
+                                               std::string& error);
 
 }  // namespace shell

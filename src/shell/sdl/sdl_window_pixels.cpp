@@ -1,43 +1,14 @@
 #include "sdl_window_pixels.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "sdl_surface_paths.h"
 
 namespace shell {
 
-namespace {
-
-// A window surface the canvas can plot into as it is: 32 bits a pixel laid
-// out as 0x00RRGGBB (the alpha byte of ARGB is not shown by a window).
-bool PlotsStraightInto(const SDL_Surface* surface) {
-  if (surface == nullptr || surface->pixels == nullptr || SDL_MUSTLOCK(surface)) return false;
-  const Uint32 format = surface->format->format;
-  return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
-         surface->pitch % static_cast<int>(sizeof(uint32_t)) == 0;
-}
-
-}  // namespace
-
-WindowPixels::WindowPixels(SDL_Window* window, PresentPath path)
+WindowPixels::WindowPixels(SDL_Window* window, std::unique_ptr<PresentPath> path)
     : window_(window), path_(std::move(path)) {}
-
-bool WindowPixels::WindowSize(int& width, int& height) {
-  width = 0;
-  height = 0;
-  if (path_.shm != nullptr) {
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
-  } else if (path_.texture != nullptr) {
-    if (!path_.texture->PixelSize(width, height))
-      SDL_GetWindowSizeInPixels(window_, &width, &height);
-  } else if (path_.x_image != nullptr) {
-    path_.x_image->PixelSize(width, height);
-  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-    width = surface->w;
-    height = surface->h;
-  } else {
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
-  }
-  return width > 0 && height > 0;
-}
 
 void WindowPixels::KeepPicture(const attractors::WindowCanvas& canvas) {
   const attractors::SurfaceUnits& units = canvas.Units();
@@ -54,7 +25,7 @@ void WindowPixels::KeepPicture(const attractors::WindowCanvas& canvas) {
 }
 
 void WindowPixels::KeepPictureIfResized(const attractors::WindowCanvas& canvas) {
-  if (direct_ == nullptr) return;  // the show's own pixels outlive the size
+  if (!in_path_pixels_) return;  // the show's own pixels outlive the size
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_, &width, &height);
@@ -86,61 +57,42 @@ void WindowPixels::DrawKeptPicture(attractors::WindowCanvas& canvas) {
 }
 
 bool WindowPixels::Current(const attractors::WindowCanvas& canvas) {
-  KeepPictureIfResized(canvas);
+  if (path_->PixelsGoWithTheSize()) KeepPictureIfResized(canvas);
   int width = 0;
   int height = 0;
-  if (!WindowSize(width, height)) return true;  // nothing better to bind to
+  if (!path_->WindowSize(width, height)) return true;  // nothing better to bind to
   if (width != canvas.Units().WidthPixels() || height != canvas.Units().HeightPixels())
     return false;
-  if (path_.shm != nullptr) return path_.shm->Pixels() == canvas.Pixels();
-  if (direct_ == nullptr) return true;
-  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  return surface == direct_ && surface->pixels == canvas.Pixels();
+  return !in_path_pixels_ || path_->Holds(canvas.Pixels());
 }
 
 bool WindowPixels::Bind(attractors::WindowCanvas& canvas) {
-  // The old pixels are still there: a new window surface has not been
-  // asked for since the window's size changed.
+  // The path's pixels still hold the picture: nothing has asked for the
+  // window's new size yet (for the window surface, that frees the old).
   KeepPictureIfResized(canvas);
-  if (direct_ == nullptr && !own_.empty()) KeepPicture(canvas);
+  if (!in_path_pixels_ && !own_.empty()) KeepPicture(canvas);
   int width = 0;
   int height = 0;
+  PathPixels given;
   // Without a size the canvas still gets pixels of its own to plot into.
-  const bool sized = WindowSize(width, height);
-  direct_ = nullptr;
-  if (sized && path_.shm != nullptr) {
-    // A new size makes a new image: the picture so far is kept first.
-    const bool resized = width != path_.shm->Width() || height != path_.shm->Height();
-    if (resized && canvas.Pixels() != nullptr && canvas.Pixels() == path_.shm->Pixels())
-      KeepPicture(canvas);
-    // No shared memory of the new size: SDL's window surface from now on.
-    if (!path_.shm->Resize(width, height)) path_.shm.reset();
+  bool sized = path_->WindowSize(width, height);
+  PathBinding binding = path_->Bind(sized, width, height, given);
+  if (binding == PathBinding::kGone) {
+    // The window surface takes over, in the path for its pixel format now.
+    path_ = WindowSurfacePathOf(window_);
+    sized = path_->WindowSize(width, height);
+    binding = path_->Bind(sized, width, height, given);
   }
-  if (path_.shm != nullptr) {
-    std::vector<uint32_t>().swap(own_);
-    canvas.SetPixels(path_.shm->Pixels(), path_.shm->Pitch(), path_.shm->Width(),
-                     path_.shm->Height());
-    Clear(canvas);
-    DrawKeptPicture(canvas);
-    return sized;
-  }
-  if (!sized) {
-    width = 1;
-    height = 1;
-  } else if (path_.texture == nullptr && path_.x_image == nullptr) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (PlotsStraightInto(surface)) {
-      direct_ = surface;
-      width = surface->w;
-      height = surface->h;
-    }
-  }
-  if (direct_ != nullptr) {
+  in_path_pixels_ = binding == PathBinding::kPathPixels;
+  if (in_path_pixels_) {
     // The show's own copy is not needed any more: give its memory back.
     std::vector<uint32_t>().swap(own_);
-    canvas.SetPixels(static_cast<uint32_t*>(direct_->pixels),
-                     direct_->pitch / static_cast<int>(sizeof(uint32_t)), width, height);
+    canvas.SetPixels(given.pixels, given.pitch, given.width, given.height);
   } else {
+    if (!sized) {
+      width = 1;
+      height = 1;
+    }
     own_.assign(static_cast<size_t>(width) * height, 0u);
     canvas.SetPixels(own_.data(), width, width, height);
   }
@@ -153,72 +105,13 @@ void WindowPixels::Clear(attractors::WindowCanvas& canvas) {
   const attractors::SurfaceUnits& units = canvas.Units();
   uint32_t* pixels = canvas.Pixels();
   if (pixels == nullptr) return;
-  // A clear is never seen half done: the server copies none of it.
-  if (path_.shm != nullptr) path_.shm->WaitIdle();
+  // A clear is never seen half done: the window system copies none of it.
+  path_->AwaitCopied();
   for (int row = 0; row < units.HeightPixels(); ++row) {
     uint32_t* first = pixels + row * canvas.Pitch();
     std::fill(first, first + units.WidthPixels(), 0u);
   }
   canvas.MarkAllChanged();
-}
-
-void WindowPixels::TakeChangedRects(attractors::WindowCanvas& canvas) {
-  rects_.clear();
-  for (const PixelRect& r : changed_.Take(canvas)) rects_.push_back({r.x, r.y, r.w, r.h});
-}
-
-bool WindowPixels::Present(attractors::WindowCanvas& canvas) {
-  if (path_.shm != nullptr) {
-    // A few pixels plotted since the last frame cost the server less as
-    // points than as the tiles about them.
-    size_t count = 0;
-    if (const attractors::PlottedPixel* plotted = canvas.RecentPixels(count); plotted != nullptr) {
-      if (count == 0) return false;
-      if (path_.shm->DrawPixels(plotted, count)) {
-        canvas.RecentPixelsShown();
-        return true;
-      }
-    }
-    // Points drawn since the last put may reach the screen with it; they
-    // only light pixels, so nothing wrong is seen. The same pixels are put
-    // again only once the server has copied them.
-    if (!path_.shm->Idle()) return false;
-    const std::vector<PixelRect>& changed = changed_.Take(canvas);
-    canvas.RecordRecentPixels();
-    if (changed.empty()) return false;
-    path_.shm->Put(changed);
-    return true;
-  }
-  TakeChangedRects(canvas);
-  if (rects_.empty()) return false;
-  const int width = canvas.Units().WidthPixels();
-  const int height = canvas.Units().HeightPixels();
-  if (path_.texture != nullptr) {
-    path_.texture->Present(own_.data(), width, height, rects_);
-    return true;
-  }
-  if (path_.x_image != nullptr) {
-    path_.x_image->Present(own_.data(), width, rects_);
-    return true;
-  }
-  if (direct_ == nullptr) {
-    // A window surface of another pixel format: the changed parts converted.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->w != width || surface->h != height) return true;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
-    const int bytes = surface->format->BytesPerPixel;
-    for (const SDL_Rect& r : rects_) {
-      SDL_ConvertPixels(
-          r.w, r.h, SDL_PIXELFORMAT_RGB888, own_.data() + static_cast<size_t>(r.y) * width + r.x,
-          width * static_cast<int>(sizeof(uint32_t)), surface->format->format,
-          static_cast<unsigned char*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
-              static_cast<size_t>(r.x) * bytes,
-          surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  }
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
-  return true;
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "attractors/canvas.h"
@@ -12,14 +13,15 @@
 namespace shell {
 
 // Where the show's pixels live and how the changed ones reach the window.
-// Through the window surface the canvas plots straight into SDL's own pixels
-// (on X11 the image SDL puts to the server), so nothing is copied before a
-// frame: only the changed tiles are put to the window. Through a streaming
-// texture (or a window surface of another pixel format) the pixels are the
-// show's own, and only the changed tiles are copied on.
+// Where the present path has pixels of its own (the window surface, on X11
+// the image put to the server) the canvas plots straight into them, so
+// nothing is copied before a frame: only the changed tiles are put to the
+// window. Otherwise (a streaming texture, a window surface of another pixel
+// format) the pixels are the show's own, and only the changed tiles are
+// copied on.
 class WindowPixels {
  public:
-  WindowPixels(SDL_Window* window, PresentPath path);
+  WindowPixels(SDL_Window* window, std::unique_ptr<PresentPath> path);
   WindowPixels(const WindowPixels&) = delete;
   WindowPixels& operator=(const WindowPixels&) = delete;
 
@@ -38,30 +40,26 @@ class WindowPixels {
   void Clear(attractors::WindowCanvas& canvas);
   // Puts the changed tiles to the window and marks them clean. False when no
   // tile had changed, so nothing was put.
-  bool Present(attractors::WindowCanvas& canvas);
+  bool Present(attractors::WindowCanvas& canvas) { return path_->Present(canvas, changed_); }
 
   // Waits until the window system has copied every frame put so far (the
   // MIT-SHM path puts without waiting; the others have waited already).
-  void AwaitCopied() {
-    if (path_.shm != nullptr) path_.shm->WaitIdle();
-  }
+  void AwaitCopied() { path_->AwaitCopied(); }
 
-  const char* PathName() const { return path_.Name(); }
+  const char* PathName() const { return path_->Name(); }
 
  private:
-  bool WindowSize(int& width, int& height);
-  // Copies the canvas's picture aside when the window's size has changed,
-  // before SDL is asked for the new window surface (which frees the old).
+  // Copies the canvas's picture aside when it is in the path's pixels and the
+  // window's size has changed, before SDL is asked for the new window
+  // surface (which frees the old).
   void KeepPictureIfResized(const attractors::WindowCanvas& canvas);
   void KeepPicture(const attractors::WindowCanvas& canvas);
   void DrawKeptPicture(attractors::WindowCanvas& canvas);
-  // The changed tiles as rectangles (ChangedRects); the marks are cleared.
-  void TakeChangedRects(attractors::WindowCanvas& canvas);
 
   SDL_Window* window_;
-  PresentPath path_;
-  // The window surface, when the canvas plots straight into it.
-  SDL_Surface* direct_ = nullptr;
+  std::unique_ptr<PresentPath> path_;
+  // Whether the canvas plots into the path's own pixels.
+  bool in_path_pixels_ = false;
   // The show's own pixels otherwise: 0x00RRGGBB, row by row.
   std::vector<uint32_t> own_;
   // The picture of the last size, until the canvas is bound anew.
@@ -69,7 +67,6 @@ class WindowPixels {
   int kept_width_ = 0;
   int kept_height_ = 0;
   ChangedRects changed_;
-  std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace shell
