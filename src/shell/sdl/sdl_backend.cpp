@@ -11,7 +11,7 @@
 #include "shell/sdl/x11/x11_host.h"
 #include "shell/sdl/x11/x11_wait.h"
 #include "shell/show/monotonic_clock.h"
-#include "shell/wayland/layer_shell_display.h"
+#include "shell/wayland/wayland_connection.h"
 
 namespace shell {
 

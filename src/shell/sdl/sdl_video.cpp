@@ -10,7 +10,7 @@
 #include "common/text_fields.h"
 #include "shell/sdl/x11/x11_errors.h"
 #include "shell/sdl/x11/x11_window.h"
-#include "shell/wayland/layer_shell_display.h"
+#include "shell/wayland/wayland_connection.h"
 
 namespace shell {
 

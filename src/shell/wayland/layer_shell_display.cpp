@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/quoted.h"
+#include "wayland_connection.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -125,25 +126,6 @@ const char* Variable(const char* name) {
 }
 
 }  // namespace
-
-bool CompositorSocketThere(std::string& why_not) {
-  // A connection handed over by the compositor itself.
-  if (Variable("WAYLAND_SOCKET") != nullptr) return true;
-  const char* display = Variable("WAYLAND_DISPLAY");
-  std::string path = display != nullptr ? display : "wayland-0";
-  if (path[0] != '/') {
-    const char* runtime = Variable("XDG_RUNTIME_DIR");
-    if (runtime == nullptr) {
-      why_not = "XDG_RUNTIME_DIR is not set";
-      return false;
-    }
-    path = std::string(runtime) + "/" + path;
-  }
-  struct stat status;
-  if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return true;
-  why_not = "no socket " + common::Quoted(path);
-  return false;
-}
 
 bool LayerShellOffered() {
   std::string ignored;
@@ -379,19 +361,6 @@ bool LayerShellDisplay::NextEvent(Event& event) {
   event = std::move(events_.front());
   events_.pop_front();
   return true;
-}
-
-std::string ConnectionFault(wl_display* display) {
-  const int code = wl_display_get_error(display);
-  if (code == 0) return "";
-  if (code == EPROTO) {
-    const wl_interface* interface = nullptr;
-    uint32_t id = 0;
-    const uint32_t protocol_code = wl_display_get_protocol_error(display, &interface, &id);
-    return std::string("the compositor refused a request: error ") + std::to_string(protocol_code) +
-           " of " + (interface != nullptr ? interface->name : "an object");
-  }
-  return std::string("the connection to the compositor was lost: ") + std::strerror(code);
 }
 
 bool LayerShellDisplay::Lost() {

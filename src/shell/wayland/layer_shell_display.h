@@ -17,6 +17,7 @@
 #include "layer_events.h"
 #include "layer_surface.h"
 #include "seat_input.h"
+#include "wayland_connection.h"
 
 struct wl_compositor;
 struct wl_display;
@@ -40,18 +41,6 @@ struct GlobalInfo {
 // With WAYLAND_SOCKET that uses up the one connection the socket gives: a
 // caller that goes on to draw asks Connect's display (HasLayerShell) instead.
 bool LayerShellOffered();
-
-// Whether libwayland has a compositor to connect to: WAYLAND_SOCKET, or the
-// socket WAYLAND_DISPLAY (wayland-0 unless set) names in XDG_RUNTIME_DIR.
-// Otherwise false with `why_not` ("XDG_RUNTIME_DIR is not set", "no socket
-// PATH"): connecting would fail, and libwayland would say so in its own
-// words first.
-bool CompositorSocketThere(std::string& why_not);
-
-// Why the connection `display` failed, in this client's words ("the
-// connection to the compositor was lost: ...", "the compositor refused a
-// request: ..."); empty while it has not.
-std::string ConnectionFault(wl_display* display);
 
 class LayerShellDisplay final : private InputSink {
  public:
