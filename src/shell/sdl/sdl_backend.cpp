@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sdl_keys.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/x11/x11_errors.h"
 #include "shell/x11/x11_host.h"
@@ -114,7 +115,7 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
   switch (event.type) {
     case SDL_KEYDOWN:
       sink.Deliver({.kind = ShowEventKind::kKeyDown,
-                    .key = event.key.keysym.sym,
+                    .key = ShowKeyOfSdl(event.key.keysym.sym),
                     .shift = (event.key.keysym.mod & KMOD_SHIFT) != 0});
       break;
     case SDL_QUIT:
