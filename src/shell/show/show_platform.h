@@ -73,6 +73,8 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   [[noreturn]] void UnloadAndExit() override;
   void SceneStarting(int16_t number, std::string_view name) override;
   void SceneEnded() override;
+  void NextSceneNow() override { scheduler_.NextSceneNow(); }
+  void PauseOrResume() override { scheduler_.PauseOrResume(); }
 
  private:
   // ---- ScheduleHost ----
