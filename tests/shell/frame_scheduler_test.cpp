@@ -318,9 +318,16 @@ TEST(FrameSchedulerTest, PausedTheSceneDrawsNothingAndItsTimeStandsStill) {
     Rig rig;
     rig.TurnEvery(kMilli / 2, 4 * kSecond);
     const size_t presents = rig.host.presents.size();
+    // The rig's turns stand for whole countdowns drawn: the one running
+    // now is the last drawn before the pause.
+    const int64_t drawn = rig.scheduler.PumpsSoFar() + rig.canvas.PumpsLeft();
+    std::vector<int64_t> counted;  // while paused, as a saved picture counts them
+    bool pressed = false;
     rig.host.on_poll = [&] {
+      if (pressed) return;
+      counted.push_back(rig.scheduler.PumpsSoFar());
       if (rig.host.now >= 9 * kSecond) {
-        rig.host.on_poll = nullptr;
+        pressed = true;
         if (c.next_scene) {
           rig.scheduler.NextSceneNow();
         } else {
@@ -336,6 +343,7 @@ TEST(FrameSchedulerTest, PausedTheSceneDrawsNothingAndItsTimeStandsStill) {
     EXPECT_LT(rig.host.now, 9 * kSecond + 200 * kMilli);
     EXPECT_FALSE(rig.scheduler.Paused());
     EXPECT_EQ(rig.canvas.PumpsLeft(), 1);
+    EXPECT_EQ(counted, std::vector<int64_t>(counted.size(), drawn));
     // The picture was put to the window as the pause began, and the waits
     // were short enough for the events to be seen.
     ASSERT_GT(rig.host.presents.size(), presents);

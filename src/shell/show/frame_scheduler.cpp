@@ -57,10 +57,11 @@ void FrameScheduler::Turn() {
   // next to nothing drawn.
   if (!host_.Seen(host_.Now()) && !SleepWhileUnseen()) return;
   pumps_in_batch_ = pacer_.Turn(*this, drawn, common::kPumpsPerClockRead);
-  // Paused during the turn: not one more point.
+  // Paused during the turn: not one more point, and none counted that is
+  // not drawn.
   if (paused_ && !host_.TimeUp()) {
-    WaitWhilePaused();
     pumps_in_batch_ = 1;
+    WaitWhilePaused();
   }
   canvas_.SetPumpsLeft(pumps_in_batch_);
 }
