@@ -53,7 +53,9 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string PicturesFolder(const EnvironmentLookup& lookup) {
-  if (std::string folder = Value(lookup, "XDG_PICTURES_DIR"); !folder.empty()) return folder;
+  // Only an absolute path names a folder; a relative one is not taken.
+  if (std::string folder = Value(lookup, "XDG_PICTURES_DIR"); !folder.empty() && folder[0] == '/')
+    return folder;
   const std::string home = Value(lookup, "HOME");
   std::string config = Value(lookup, "XDG_CONFIG_HOME");
   if (config.empty() && !home.empty()) config = home + "/.config";

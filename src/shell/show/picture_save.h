@@ -18,8 +18,8 @@ namespace shell {
 // The environment's value of a variable, or null.
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// Where saved pictures go: XDG_PICTURES_DIR from the environment, else the
-// one in user-dirs.dirs ($XDG_CONFIG_HOME, or ~/.config), else the current
+// Where saved pictures go: XDG_PICTURES_DIR from the environment (an absolute
+// path), else the one in user-dirs.dirs ($XDG_CONFIG_HOME, or ~/.config), else the current
 // folder (".").
 std::string PicturesFolder(const EnvironmentLookup& lookup);
 
