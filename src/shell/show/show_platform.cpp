@@ -144,6 +144,8 @@ void ShowPlatform::SceneEnded() {
 }
 
 void ShowPlatform::SavePicture() {
+  // Before the first scene there is nothing drawn to save.
+  if (scene_name_.empty()) return;
   attractors::KeptFaultFlags kept;
   // What is saved is what the window shows from now on.
   Present();
