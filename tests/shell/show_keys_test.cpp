@@ -41,9 +41,10 @@ TEST(ShowKeysTest, EachWindowSystemsKeysMapToTheShows) {
   EXPECT_EQ(ShowKeyOfKeysymName("right"), ShowKey::kOther);
 }
 
+constexpr ShowKey kKeys[] = {ShowKey::kOther, ShowKey::kEscape, ShowKey::kRight,
+                             ShowKey::kSpace, ShowKey::kN,      ShowKey::kS};
+
 TEST(ShowKeysTest, OnlyTheTryOutWindowHasKeysOfItsOwn) {
-  constexpr ShowKey kKeys[] = {ShowKey::kOther, ShowKey::kEscape, ShowKey::kRight,
-                               ShowKey::kSpace, ShowKey::kN,      ShowKey::kS};
   using A = KeyAction;
   const struct {
     TargetKind kind;
