@@ -96,6 +96,7 @@ bench: build-tests
 	./$(BUILD)/replay_bench
 	./$(BUILD)/still_bench
 	./$(BUILD)/dark_scene_bench
+	./$(BUILD)/picture_save_bench
 	./$(BUILD)/surface_bench
 	tools/present_targets.sh $(BUILD)
 

@@ -3,11 +3,15 @@
 // attractor-still --replay of that scene's end line at the screen's size.
 // Every pixel lit on the screen is lit in the replayed picture; the replay
 // also holds the few points drawn between the shot and the scene's end.
+// And the try-out window's keys: a picture saved with s is the window's,
+// pixel for pixel, and its note draws it again; Space stops the points and
+// the timer; n ends the scene, and the next has its whole time.
 
 // GoogleTest before Xlib: Xlib's None and Bool macros break its headers.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 // clang-format on
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +22,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +171,218 @@ TEST_F(ReplayTest, TheReplayedSceneHoldsEveryPixelTheScreenShowed) {
     return;
   }
   FAIL() << "the first scene drew almost nothing for every seed tried";
+}
+
+// The try-out window of a show started with `args` and its pictures going to
+// the test's folder: it has the focus and has drawn its first scene's start
+// line in `log`.
+class TryOutWindowTest : public ReplayTest {
+ protected:
+  void StartTryOut(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--window", "--log", Log().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    ASSERT_NO_FATAL_FAILURE(
+        StartShow(show_, server_.DisplayName(), all, {"XDG_PICTURES_DIR=" + Pictures().string()}));
+    fs::create_directories(Pictures());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          window_ = FindWindowOfProcess(X(), show_->Pid());
+          Window focus = None;
+          int revert = 0;
+          XGetInputFocus(X(), &focus, &revert);
+          return window_ != None && focus == window_;
+        },
+        milliseconds(3000)))
+        << "the show's window did not appear with the focus within 3 s; stderr: "
+        << show_->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return !Lines().empty(); }, milliseconds(3000)))
+        << "no start line within 3 s; stderr: " << show_->Stderr();
+  }
+  void TearDown() override {
+    if (show_ && show_->Running()) {
+      show_->Signal(SIGTERM);
+      show_->WaitForExit(milliseconds(2000));
+    }
+    ReplayTest::TearDown();
+  }
+
+  Display* X() { return server_.Connection(); }
+  fs::path Log() const { return dir_ / "show.log"; }
+  fs::path Pictures() const { return dir_ / "pictures"; }
+  std::vector<common::SceneLogLine> Lines() { return testing_support::ReadSceneLog(Log()); }
+  std::vector<common::SceneLogLine> EndLines() {
+    std::vector<common::SceneLogLine> ends;
+    for (const common::SceneLogLine& line : Lines()) {
+      if (line.ended) ends.push_back(line);
+    }
+    return ends;
+  }
+
+  // The window's pixels on the screen.
+  Screenshot WindowShot() {
+    XWindowAttributes attributes;
+    EXPECT_TRUE(XGetWindowAttributes(X(), window_, &attributes));
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(X(), window_, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+    return TakeScreenshot(X()).Crop(x, y, attributes.width, attributes.height);
+  }
+
+  // Presses s and waits for the saved picture's name on standard error.
+  fs::path Save() {
+    const size_t before = SavedPaths().size();
+    TapKey(X(), XK_s);
+    std::vector<std::string> paths;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          paths = SavedPaths();
+          return paths.size() > before;
+        },
+        milliseconds(3000)))
+        << "no picture said saved within 3 s of s; stderr: " << show_->Stderr();
+    return paths.size() > before ? fs::path(paths.back()) : fs::path();
+  }
+  std::vector<std::string> SavedPaths() {
+    static const std::regex kSaved("attractor-show: saved the picture as (.*)");
+    std::vector<std::string> paths;
+    std::istringstream err(show_->Stderr());
+    std::smatch match;
+    for (std::string line; std::getline(err, line);) {
+      if (std::regex_match(line, match, kSaved)) paths.push_back(match[1]);
+    }
+    return paths;
+  }
+
+  std::unique_ptr<ChildProcess> show_;
+  Window window_ = None;
+};
+
+// A PNG's pixels as a screenshot holds them; none when it is not one.
+std::optional<Screenshot> ReadPng(const fs::path& path) {
+  still::RgbPicture picture(0, 0);
+  std::string error;
+  if (!still::ReadRgbPng(path.string(), picture, error)) return std::nullopt;
+  return Screenshot{picture.width, picture.height, std::move(picture.pixels)};
+}
+
+// The note of a saved picture: its points.
+int64_t PointsInNote(const fs::path& picture) {
+  const std::string bytes = testing_support::ReadFile(picture);
+  static const std::regex kPoints("--points=([0-9]+) --generator=");
+  std::smatch match;
+  return std::regex_search(bytes, match, kPoints) ? std::stoll(match[1]) : -1;
+}
+
+// Seconds from one time= to another.
+int64_t SecondsBetween(const std::string& from, const std::string& to) {
+  const auto seconds = [](const std::string& text) {
+    std::tm utc{};
+    strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return static_cast<int64_t>(timegm(&utc));
+  };
+  return seconds(to) - seconds(from);
+}
+
+TEST_F(TryOutWindowTest, PausedTheSavedPictureIsTheWindowsAndItsNoteDrawsItAgain) {
+  constexpr int kSeconds = 4;
+  constexpr int kPausedSeconds = kSeconds + 1;  // at least
+  // A few seeds, should the first scene of one draw (almost) nothing.
+  for (const uint64_t seed : {7u, 99u, 31337u, 2024u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    ASSERT_NO_FATAL_FAILURE(StartTryOut({"--seed", std::to_string(seed), "--pace", "20000",
+                                         "--seconds", std::to_string(kSeconds)}));
+    WaitUntil([&] { return WindowShot().LitCount() >= 2000; }, milliseconds(1500));
+    TapKey(X(), XK_space);
+    const fs::path first = Save();
+    ASSERT_FALSE(first.empty());
+    if (WindowShot().LitCount() < 500) {
+      std::printf("seed %llu: the first scene shows almost nothing; another seed\n",
+                  static_cast<unsigned long long>(seed));
+      show_->Signal(SIGTERM);
+      ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "SIGTERM");
+      fs::remove_all(Pictures());
+      fs::remove(Log());
+      continue;
+    }
+    EXPECT_EQ(first.parent_path(), Pictures());
+    EXPECT_NE(first.filename().string().find(Lines().front().name), std::string::npos)
+        << first << " is not named by the scene " << Lines().front().name;
+    const Screenshot shot = WindowShot();
+    const std::optional<Screenshot> saved = ReadPng(first);
+    ASSERT_TRUE(saved) << first << " is not a PNG";
+    ASSERT_EQ(saved->width, shot.width);
+    ASSERT_EQ(saved->height, shot.height);
+    EXPECT_TRUE(saved->pixels == shot.pixels) << "the saved picture is not the window's";
+
+    // Its note draws it again, pixel for pixel, and at another size.
+    const fs::path replay = dir_ / "replay.png";
+    const StillRun run = RunStill({"--replay", first.string(), "--output", replay.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::optional<Screenshot> replayed = ReadPng(replay);
+    ASSERT_TRUE(replayed) << "the replay is not a PNG";
+    EXPECT_TRUE(replayed->pixels == saved->pixels) << "the note does not draw the same picture";
+    const StillRun larger =
+        RunStill({"--replay", first.string(), "--size", "1600x1200", "--output", replay.string()});
+    ASSERT_EQ(larger.status, 0) << larger.err;
+    EXPECT_EQ(ReadPng(replay)->width, 1600);
+
+    // Paused past the scene's time: no point more, the scene not ended, and
+    // the next picture is another file of the same.
+    EXPECT_FALSE(
+        WaitUntil([&] { return !EndLines().empty(); }, milliseconds(kPausedSeconds * 1000)))
+        << "the scene ended while paused";
+    const fs::path second = Save();
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(testing_support::ReadFile(second).size(), testing_support::ReadFile(first).size());
+    EXPECT_EQ(PointsInNote(second), PointsInNote(first));
+    EXPECT_TRUE(ReadPng(second)->pixels == saved->pixels) << "the picture changed while paused";
+    EXPECT_TRUE(fs::exists(first)) << "the first picture was replaced";
+
+    // Resumed, it draws on and the scene ends within the rest of its time.
+    TapKey(X(), XK_space);
+    ASSERT_TRUE(
+        WaitUntil([&] { return !EndLines().empty(); }, milliseconds(kSeconds * 1000 + 2000)))
+        << "the scene did not end once resumed";
+    EXPECT_GT(EndLines().front().points, PointsInNote(first));
+    // The scene had its whole time besides the pause.
+    EXPECT_GE(SecondsBetween(Lines()[0].time, EndLines().front().time),
+              kSeconds + kPausedSeconds - 1)
+        << "the scene's time went on while paused";
+    TapKey(X(), XK_Escape);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "Escape");
+    return;
+  }
+  FAIL() << "the first scene drew almost nothing for every seed tried";
+}
+
+TEST_F(TryOutWindowTest, NOrRightEndsTheSceneAndTheNextHasItsWholeTime) {
+  constexpr int kSeconds = 6;
+  for (const unsigned long key : {XK_n, XK_Right}) {
+    SCOPED_TRACE(key == XK_n ? "n" : "Right");
+    ASSERT_NO_FATAL_FAILURE(StartTryOut({"--seconds", std::to_string(kSeconds)}));
+    // Halfway through the first scene: the old grid would leave the next
+    // half a period.
+    const auto started = Clock::now();
+    WaitUntil([&] { return Clock::now() - started >= milliseconds(3000); }, milliseconds(4000));
+    TapKey(X(), key);
+    ASSERT_TRUE(WaitUntil([&] { return EndLines().size() >= 1; }, milliseconds(2000)))
+        << "the key did not end the scene within 2 s";
+    ASSERT_TRUE(
+        WaitUntil([&] { return EndLines().size() >= 2; }, milliseconds(kSeconds * 1000 + 3000)))
+        << "the second scene did not end";
+    const std::vector<common::SceneLogLine> lines = Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_LE(SecondsBetween(lines[0].time, lines[1].time), kSeconds - 2)
+        << "the first scene ran its whole time";
+    EXPECT_FALSE(lines[1].skipped_dark);
+    EXPECT_GE(SecondsBetween(lines[2].time, lines[3].time), kSeconds - 1)
+        << "the next scene did not have a whole period";
+    TapKey(X(), XK_Escape);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(2000), "Escape");
+    fs::remove(Log());
+  }
 }
 
 }  // namespace

@@ -15,9 +15,13 @@ namespace {
 // The show window's handlers, each call written down.
 struct RecordingFrm {
   std::vector<std::string> calls;
-  void KeyDown(int key, int shift) {
-    calls.push_back("KeyDown " + std::to_string(key) + " " + std::to_string(shift));
+  void KeyDown(ShowKey key, int shift) {
+    calls.push_back("KeyDown " + std::to_string(static_cast<int>(key)) + " " +
+                    std::to_string(shift));
   }
+  void NextScene() { calls.push_back("NextScene"); }
+  void PauseOrResume() { calls.push_back("PauseOrResume"); }
+  void SavePicture() { calls.push_back("SavePicture"); }
   void Unload() { calls.push_back("Unload"); }
   void Deactivate() { calls.push_back("Deactivate"); }
   void Terminate() { calls.push_back("Terminate"); }
@@ -45,15 +49,40 @@ struct Case {
 
 const Case kCases[] = {
     {"Escape",
-     {.kind = ShowEventKind::kKeyDown, .key = 27},
-     "KeyDown 27 0",
-     "KeyDown 27 0",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kEscape},
+     "KeyDown 1 0",
+     "KeyDown 1 0",
      "",
      ""},
     {"ShiftedKey",
-     {.kind = ShowEventKind::kKeyDown, .key = 'a', .shift = true},
-     "KeyDown 97 1",
-     "KeyDown 97 1",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kOther, .shift = true},
+     "KeyDown 0 1",
+     "KeyDown 0 1",
+     "",
+     ""},
+    // The try-out window's own keys; elsewhere keys like any other.
+    {"N",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kN},
+     "KeyDown 4 0",
+     "NextScene",
+     "",
+     ""},
+    {"Right",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kRight},
+     "KeyDown 2 0",
+     "NextScene",
+     "",
+     ""},
+    {"Space",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kSpace},
+     "KeyDown 3 0",
+     "PauseOrResume",
+     "",
+     ""},
+    {"S",
+     {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kS, .shift = true},
+     "KeyDown 5 1",
+     "SavePicture",
      "",
      ""},
     {"Close", {.kind = ShowEventKind::kCloseAsked}, "Unload", "Unload", "", ""},
@@ -127,8 +156,10 @@ TEST(EventDispatcherTest, AnIdleScreenEndsOnAnyInput) {
     bool ends;
   };
   const Case cases[] = {
-      {"AnyKey", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = 'a'}, true},
-      {"Escape", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = 27}, true},
+      {"AnyKey", {}, ShowEvent{.kind = ShowEventKind::kKeyDown}, true},
+      {"Escape", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = ShowKey::kEscape}, true},
+      {"N", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = ShowKey::kN}, true},
+      {"Space", {}, ShowEvent{.kind = ShowEventKind::kKeyDown, .key = ShowKey::kSpace}, true},
       {"ClickAtOnce", {{0, {5, 5}}}, ShowEvent{.kind = ShowEventKind::kPointerPressed}, true},
       {"MovesWithinTheGrace", {{10, {0, 0}}, {900, {400, 300}}, {999, {0, 0}}}, {}, false},
       {"StillAfterTheGrace",

@@ -40,7 +40,12 @@ class FakeScheduleHost final : public ScheduleHost, public attractors::CanvasHos
     ticks.push_back(now);
     time_up = true;
   }
-  void PollEvents() override { polls.push_back(now); }
+  // What the window's events do at each poll, if anything.
+  std::function<void()> on_poll;
+  void PollEvents() override {
+    polls.push_back(now);
+    if (on_poll) on_poll();
+  }
   bool TimeUp() override { return time_up; }
   bool Present() override {
     presents.push_back(now);
@@ -286,6 +291,78 @@ TEST(FrameSchedulerTest, AfterADarkSceneTheTimersGridRestartsAndTheNextSceneHasA
   // Not the old grid's 10 s: a whole period from the early tick.
   dark.rig.TurnEvery(kMilli / 2, 12 * kSecond + kMilli);
   EXPECT_EQ(dark.rig.host.ticks, (std::vector<int64_t>{2 * kSecond, 12 * kSecond}));
+}
+
+// n in the try-out window: the scene ends at once, and the next has a whole
+// period from then, not what is left of the old grid's.
+TEST(FrameSchedulerTest, TheNextSceneAskedForComesAtOnceWithAWholePeriod) {
+  Rig rig;
+  rig.TurnEvery(kMilli / 2, 3500 * kMilli);
+  rig.scheduler.NextSceneNow();
+  EXPECT_EQ(rig.host.ticks, std::vector<int64_t>{3500 * kMilli});
+  rig.host.time_up = false;
+  rig.TurnEvery(kMilli / 2, 14 * kSecond);
+  EXPECT_EQ(rig.host.ticks, (std::vector<int64_t>{3500 * kMilli, 13500 * kMilli}));
+}
+
+// Space in the try-out window: not one more point is drawn, the picture as
+// it stands is shown, and the timer stands still while events are still
+// handled; resumed, the scene has the rest of its time.
+TEST(FrameSchedulerTest, PausedTheSceneDrawsNothingAndItsTimeStandsStill) {
+  const struct {
+    const char* name;
+    bool next_scene;  // ended by the next scene's key instead of resumed
+  } cases[] = {{"Resumed", false}, {"NextScene", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.TurnEvery(kMilli / 2, 4 * kSecond);
+    const size_t presents = rig.host.presents.size();
+    // The rig's turns stand for whole countdowns drawn: the one running
+    // now is the last drawn before the pause.
+    const int64_t drawn = rig.scheduler.PumpsSoFar() + rig.canvas.PumpsLeft();
+    std::vector<int64_t> counted;  // while paused, as a saved picture counts them
+    bool pressed = false;
+    rig.host.on_poll = [&] {
+      if (pressed) return;
+      counted.push_back(rig.scheduler.PumpsSoFar());
+      if (rig.host.now >= 9 * kSecond) {
+        pressed = true;
+        if (c.next_scene) {
+          rig.scheduler.NextSceneNow();
+        } else {
+          rig.scheduler.PauseOrResume();
+        }
+      }
+    };
+    rig.scheduler.PauseOrResume();
+    rig.scheduler.Turn();
+    // The turn came back only once the pause was over, with one pump to go
+    // before the next.
+    EXPECT_GE(rig.host.now, 9 * kSecond);
+    EXPECT_LT(rig.host.now, 9 * kSecond + 200 * kMilli);
+    EXPECT_FALSE(rig.scheduler.Paused());
+    EXPECT_EQ(rig.canvas.PumpsLeft(), 1);
+    EXPECT_EQ(counted, std::vector<int64_t>(counted.size(), drawn));
+    // The picture was put to the window as the pause began, and the waits
+    // were short enough for the events to be seen.
+    ASSERT_GT(rig.host.presents.size(), presents);
+    EXPECT_LT(rig.host.presents[presents], 4 * kSecond + 2 * kMilli);
+    for (size_t i = 0; i < rig.host.waits.size(); ++i) {
+      EXPECT_LE(rig.host.waits[i], 100 * kMilli);
+    }
+    if (c.next_scene) {
+      ASSERT_EQ(rig.host.ticks.size(), 1u);
+      EXPECT_GE(rig.host.ticks[0], 9 * kSecond);
+      continue;
+    }
+    // Five seconds paused: the tick due at 10 s comes at about 15 s.
+    EXPECT_TRUE(rig.host.ticks.empty());
+    rig.TurnEvery(kMilli / 2, 16 * kSecond);
+    ASSERT_EQ(rig.host.ticks.size(), 1u);
+    EXPECT_GE(rig.host.ticks[0], 15 * kSecond - kMilli);
+    EXPECT_LE(rig.host.ticks[0], 15 * kSecond + 2 * kMilli);
+  }
 }
 
 TEST(FrameSchedulerTest, ASceneWhoseTimeIsUpIsNotJudgedDark) {

@@ -232,7 +232,7 @@ TEST_F(Frm1Test, TimerOnlySetsTimeUp) {
 
 TEST_F(Frm1Test, EscapeSetsQuitFlagThenTimeUpThenEndsTheShow) {
   try {
-    recording.KeyDown(Frm1::kEscape, 0);
+    recording.KeyDown(ShowKey::kEscape, 0);
     FAIL() << "Escape did not end the show";
   } catch (const ShowEnded& ended) {
     EXPECT_EQ(ended.at_end.QuitFlag, 1);
@@ -241,7 +241,8 @@ TEST_F(Frm1Test, EscapeSetsQuitFlagThenTimeUpThenEndsTheShow) {
 }
 
 TEST_F(Frm1Test, OtherKeysDoNothing) {
-  for (int key : {0, 13, 26, 28, 32, 65, 112, 0x1B + 256}) {
+  for (ShowKey key :
+       {ShowKey::kOther, ShowKey::kRight, ShowKey::kSpace, ShowKey::kN, ShowKey::kS}) {
     for (int shift : {0, 1, 2, 4}) recording.KeyDown(key, shift);
   }
   EXPECT_EQ(host.ends, 0);
@@ -261,7 +262,7 @@ TEST_F(Frm1Test, EscapeDuringAScenesPumpEndsItMidStep) {
   UseReal();
   real.Load();
   platform.QueueDraws({26.5f / 31});  // LORENZ2
-  platform.AtPump(5, [this] { real.KeyDown(Frm1::kEscape, 0); });
+  platform.AtPump(5, [this] { real.KeyDown(ShowKey::kEscape, 0); });
   EXPECT_THROW(real.GotFocus(), ShowEnded);
   EXPECT_EQ(platform.Plots().size(), 5u);
   EXPECT_EQ(platform.Pumps(), 5);

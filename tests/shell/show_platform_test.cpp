@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,31 @@ TEST(ShowPlatformTest, ItsOwnWindowIsShownAndTheShowWaitsForTheFocus) {
   EXPECT_EQ(backend.Calls(),
             (std::vector<std::string>{"Attach", "Show", "AdoptWindowSize", "AdoptWindowSize",
                                       "Present", "AwaitEvent", "AwaitEvent"}));
+}
+
+// s pressed as the window appears, before any scene has drawn: nothing to
+// save, and nothing saved.
+TEST(ShowPlatformTest, BeforeTheFirstSceneNoPictureIsSaved) {
+  char folder[] = "/tmp/show-platform-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* kept = std::getenv("XDG_PICTURES_DIR");
+  const std::string kept_value = kept == nullptr ? "" : kept;
+  setenv("XDG_PICTURES_DIR", folder, 1);
+  FakeWindowBackend backend(64, 48);
+  backend.QueueEvent({.kind = ShowEventKind::kKeyDown, .key = ShowKey::kS});
+  backend.QueueEvent({.kind = ShowEventKind::kFocusGained});
+  ShowPlatform platform(backend, TargetOf(TargetKind::kWindow), ShowSettings{});
+  ShowFrm1 frm(platform.Canvas(), platform);
+  platform.Attach(frm);
+  platform.ShowAndAwaitFocus();
+  EXPECT_EQ(std::count(backend.Calls().begin(), backend.Calls().end(), "Present"), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove_all(folder);
+  if (kept == nullptr) {
+    unsetenv("XDG_PICTURES_DIR");
+  } else {
+    setenv("XDG_PICTURES_DIR", kept_value.c_str(), 1);
+  }
 }
 
 // A bare server has no window manager to give the focus: the show asks for it

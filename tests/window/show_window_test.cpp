@@ -188,7 +188,11 @@ TEST_F(ShowWindowTest, EscapeEndsTheShowAtOnce) {
 
 TEST_F(ShowWindowTest, OtherKeysAndTheMouseLeaveItRunning) {
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  for (unsigned long keysym : {XK_a, XK_space, XK_Return, XK_Shift_L, XK_F1}) TapKey(X(), keysym);
+  // The try-out window's keys too: full screen they are keys like any other.
+  for (unsigned long keysym :
+       {XK_a, XK_space, XK_Return, XK_Shift_L, XK_F1, XK_n, XK_Right, XK_s}) {
+    TapKey(X(), keysym);
+  }
   XTestFakeMotionEvent(X(), -1, 500, 400, CurrentTime);
   XTestFakeMotionEvent(X(), -1, 20, 700, CurrentTime);
   XTestFakeButtonEvent(X(), 1, True, CurrentTime);
@@ -197,6 +201,7 @@ TEST_F(ShowWindowTest, OtherKeysAndTheMouseLeaveItRunning) {
   // The show polls its events every millisecond; 300 ms is plenty to act.
   EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300)))
       << "an ordinary key or the mouse ended the show";
+  EXPECT_EQ(show_->Stderr().find("saved"), std::string::npos) << show_->Stderr();
   // The same keyboard path still reaches it.
   TapKey(X(), XK_Escape);
   ExpectEndsWithStatusZero(milliseconds(1000), "Escape after the other input");

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "sdl_keys.h"
 #include "shell/sdl/x11/x11_errors.h"
 #include "shell/sdl/x11/x11_host.h"
 #include "shell/sdl/x11/x11_wait.h"
@@ -134,7 +135,7 @@ void SdlBackend::Dispatch(const SDL_Event& event, ShowEventSink& sink) {
   switch (event.type) {
     case SDL_KEYDOWN:
       sink.Deliver({.kind = ShowEventKind::kKeyDown,
-                    .key = event.key.keysym.sym,
+                    .key = ShowKeyOfSdl(event.key.keysym.sym),
                     .shift = (event.key.keysym.mod & KMOD_SHIFT) != 0});
       break;
     case SDL_QUIT:

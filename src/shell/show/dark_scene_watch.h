@@ -30,6 +30,12 @@ class DarkSceneWatch {
     skipped_ = false;
   }
 
+  // The scene's time stood still for `nanos` (paused): its look comes that
+  // much later.
+  void Postpone(int64_t nanos) {
+    if (look_at_ != kNever) look_at_ += nanos;
+  }
+
   // The running scene has run two seconds by `now` and has not been looked
   // at yet.
   bool LookDue(int64_t now) const { return now >= look_at_; }

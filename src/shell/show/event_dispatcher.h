@@ -12,8 +12,8 @@ namespace shell {
 // Hands each event to the show window's handler for it, where the target
 // allows: in another program's window, keys and closing belong to that
 // program, and only a full-screen show ends when it loses the focus; an idle
-// screen ends on any input. Frm is the show window (BasicFrm1), or a test's
-// stand-in with the same handlers.
+// screen ends on any input; the try-out window has keys of its own. Frm is the show window
+// (BasicFrm1), or a test's stand-in with the same handlers.
 template <class Frm>
 class EventDispatcher final : public ShowEventSink {
  public:
@@ -41,11 +41,7 @@ class EventDispatcher final : public ShowEventSink {
   void Deliver(const ShowEvent& event) override {
     switch (event.kind) {
       case ShowEventKind::kKeyDown:
-        if (target_.AnyInputEndsShow()) {
-          frm_->Deactivate();
-        } else if (target_.KeysAndCloseEndShow()) {
-          frm_->KeyDown(event.key, event.shift ? 1 : 0);
-        }
+        KeyDown(event);
         break;
       case ShowEventKind::kPointerPressed:
         if (target_.AnyInputEndsShow()) frm_->Deactivate();
@@ -87,6 +83,28 @@ class EventDispatcher final : public ShowEventSink {
   }
 
  private:
+  void KeyDown(const ShowEvent& event) {
+    switch (target_.ActionOf(event.key)) {
+      case KeyAction::kNothing:
+        break;
+      case KeyAction::kEndShow:
+        frm_->Deactivate();
+        break;
+      case KeyAction::kToWindow:
+        frm_->KeyDown(event.key, event.shift ? 1 : 0);
+        break;
+      case KeyAction::kNextScene:
+        frm_->NextScene();
+        break;
+      case KeyAction::kPause:
+        frm_->PauseOrResume();
+        break;
+      case KeyAction::kSavePicture:
+        frm_->SavePicture();
+        break;
+    }
+  }
+
   // The pointer went past kStillPixels from where it rested as the grace
   // ended (or where it was first seen after it).
   bool MovedAway(int x, int y) {

@@ -24,6 +24,9 @@ constexpr int64_t kDrawingPerPresenting = 9;
 // The longest sleep while nobody can see the show: the monitor's power is
 // looked at about this often.
 constexpr int64_t kLongestUnseenSleep = 1'000 * kNanosPerMilli;
+// The longest sleep while paused: the window is presented again about this
+// often (a window uncovered or resized shows the picture).
+constexpr int64_t kLongestPausedSleep = 100 * kNanosPerMilli;
 
 }  // namespace
 
@@ -54,7 +57,46 @@ void FrameScheduler::Turn() {
   // next to nothing drawn.
   if (!host_.Seen(host_.Now()) && !SleepWhileUnseen()) return;
   pumps_in_batch_ = pacer_.Turn(*this, drawn, common::kPumpsPerClockRead);
+  // Paused during the turn: not one more point, and none counted that is
+  // not drawn.
+  if (paused_ && !host_.TimeUp()) {
+    pumps_in_batch_ = 1;
+    WaitWhilePaused();
+  }
   canvas_.SetPumpsLeft(pumps_in_batch_);
+}
+
+void FrameScheduler::NextSceneNow() {
+  paused_ = false;
+  timer_.Restart(host_.Now());
+  host_.Tick();
+}
+
+void FrameScheduler::WaitWhilePaused() {
+  // What is on the screen is the whole picture drawn so far.
+  PresentMeasured();
+  int64_t counted = host_.Now();
+  for (;;) {
+    const int64_t now = host_.Now();
+    // The scene's time stands still: its tick and its dark look move on
+    // with the clock.
+    timer_.Postpone(now - counted);
+    dark_.Postpone(now - counted);
+    counted = now;
+    host_.ServiceSignals();
+    host_.PollEvents();
+    if (!paused_ || host_.TimeUp()) break;
+    host_.Present();
+    host_.Wait(kLongestPausedSleep);
+  }
+  paused_ = false;
+  const int64_t now = host_.Now();
+  timer_.Postpone(now - counted);
+  dark_.Postpone(now - counted);
+  // The pace's frames start afresh instead of making up for the pause.
+  next_poll_ = now + kPollInterval;
+  next_present_ = now;
+  pacer_.Start(now);
 }
 
 bool FrameScheduler::Service(int64_t now) {

@@ -52,6 +52,15 @@ class FrameScheduler final : private PaceHost {
   void Start();
   // A scene begins now.
   void SceneStarting() { dark_.SceneStarting(host_.Now()); }
+  // The running scene ends at once, as the timer's tick would end it, and the
+  // timer's grid restarts: the next scene has a whole period. A pause ends.
+  void NextSceneNow();
+  // The drawing stops at the next turn, the picture drawn so far shown,
+  // and the timer (and the look at a dark scene) stand still until the
+  // next call, which lets them go on; events and signals are handled
+  // meanwhile.
+  void PauseOrResume() { paused_ = !paused_; }
+  bool Paused() const { return paused_; }
   // The running (or last) scene was ended early as dark.
   bool SceneSkippedDark() const { return dark_.Skipped(); }
   // The pump's turn: handles what has arrived, presents on schedule, and
@@ -78,6 +87,9 @@ class FrameScheduler final : private PaceHost {
   // arrives and the timer's ticks. True when it can be seen again, false
   // when the running scene's time came up first.
   bool SleepWhileUnseen();
+  // Paused: handles events and signals, the time standing still, until the
+  // show resumes or the scene's time comes up.
+  void WaitWhilePaused();
 
   ScheduleHost& host_;
   attractors::WindowCanvas& canvas_;
@@ -91,6 +103,7 @@ class FrameScheduler final : private PaceHost {
   // since it draws nothing; once seen again, it is (at once, if its look is
   // overdue).
   bool asleep_unseen_ = false;
+  bool paused_ = false;
   int64_t next_poll_ = 0;
   int64_t next_present_ = 0;
   int64_t last_present_end_ = 0;

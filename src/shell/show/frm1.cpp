@@ -28,8 +28,8 @@ void BasicFrm1<P>::GotFocus() {
 }
 
 template <class P>
-void BasicFrm1<P>::KeyDown(int key_code, int /*shift*/) {
-  if (key_code != kEscape) return;
+void BasicFrm1<P>::KeyDown(ShowKey key, int /*shift*/) {
+  if (key != ShowKey::kEscape) return;
   state_.QuitFlag = 1;
   state_.TimeUp = 1;
   EndShow();

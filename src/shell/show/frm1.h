@@ -9,6 +9,7 @@
 #include "attractors/platform.h"
 #include "attractors/scenes.h"
 #include "attractors/show_state.h"
+#include "show_events.h"
 
 namespace shell {
 
@@ -22,6 +23,11 @@ class WindowHost {
   // The scene of that number and procedure is about to run; it has returned.
   virtual void SceneStarting(int16_t /*number*/, std::string_view /*name*/) {}
   virtual void SceneEnded() {}
+  // The try-out window's keys: the next scene at once; the drawing paused
+  // or going on again; the picture saved.
+  virtual void NextSceneNow() {}
+  virtual void PauseOrResume() {}
+  virtual void SavePicture() {}
 };
 
 // The show window: it owns the one ShowState record and handles the window's
@@ -47,11 +53,12 @@ class BasicFrm1 {
     if (!numbers.empty()) choice_ = numbers;
   }
 
-  static constexpr int kEscape = 27;
-
   void Load();
   void GotFocus();
-  void KeyDown(int key_code, int shift);
+  void KeyDown(ShowKey key, int shift);
+  void NextScene() { host_.NextSceneNow(); }
+  void PauseOrResume() { host_.PauseOrResume(); }
+  void SavePicture() { host_.SavePicture(); }
   void Deactivate() { EndShow(); }
   void Unload() { EndShow(); }
   void Terminate() { EndShow(); }

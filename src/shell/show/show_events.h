@@ -5,6 +5,18 @@
 
 namespace shell {
 
+// The keys the show tells apart, whatever the window system calls them; a
+// backend maps its own to these (n and s by the letter the layout gives the
+// key, with or without Shift).
+enum class ShowKey {
+  kOther,  // any key the show does not name
+  kEscape,
+  kRight,  // the right arrow
+  kSpace,
+  kN,
+  kS,
+};
+
 enum class ShowEventKind {
   kKeyDown,         // a key pressed in the show's window
   kPointerPressed,  // a pointer button pressed on the show's own window
@@ -21,7 +33,7 @@ enum class ShowEventKind {
 
 struct ShowEvent {
   ShowEventKind kind;
-  int key = 0;  // kKeyDown: the key's code
+  ShowKey key = ShowKey::kOther;  // kKeyDown: which key
   bool shift = false;
   int x = 0;  // kPointerMoved: where the pointer is, in pixels
   int y = 0;

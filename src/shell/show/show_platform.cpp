@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
@@ -119,6 +120,9 @@ bool ShowPlatform::Present() {
 
 void ShowPlatform::SceneStarting(int16_t number, std::string_view name) {
   stats_.SceneStarting(name, MonotonicNanos(), scheduler_.PumpsSoFar());
+  scene_name_ = name;
+  scene_generator_ = random_.State();
+  scene_started_at_ = scheduler_.PumpsSoFar();
   scheduler_.SceneStarting();
   if (overlay_) overlay_->SceneStarting(name);
   // screne has drawn the scene's number: the generator's next draw is the
@@ -136,6 +140,29 @@ void ShowPlatform::SceneEnded() {
     const attractors::SurfaceUnits& units = canvas_.Units();
     log_->SceneEnded(units.WidthPixels(), units.HeightPixels(), canvas_.Dot(),
                      scheduler_.PumpsSoFar(), scheduler_.SceneSkippedDark());
+  }
+}
+
+void ShowPlatform::SavePicture() {
+  // Before the first scene there is nothing drawn to save.
+  if (scene_name_.empty()) return;
+  attractors::KeptFaultFlags kept;
+  // What is saved is what the window shows from now on.
+  Present();
+  const attractors::SurfaceUnits& units = canvas_.Units();
+  const DrawnScene scene = {.name = scene_name_,
+                            .width = units.WidthPixels(),
+                            .height = units.HeightPixels(),
+                            .dot = canvas_.Dot(),
+                            .points = scheduler_.PumpsSoFar() - scene_started_at_,
+                            .generator = scene_generator_};
+  std::string path;
+  std::string error;
+  if (shell::SavePicture(PicturesFolder(std::getenv), scene, std::time(nullptr), canvas_.Pixels(),
+                         canvas_.Pitch(), path, error)) {
+    std::fprintf(stderr, "attractor-show: saved the picture as %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
   }
 }
 

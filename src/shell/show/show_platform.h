@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "frm1.h"
 #include "monitor_shows.h"
 #include "monotonic_clock.h"
+#include "picture_save.h"
 #include "scene_log_writer.h"
 #include "show_options.h"
 #include "show_random.h"
@@ -73,6 +75,11 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   [[noreturn]] void UnloadAndExit() override;
   void SceneStarting(int16_t number, std::string_view name) override;
   void SceneEnded() override;
+  void NextSceneNow() override { scheduler_.NextSceneNow(); }
+  void PauseOrResume() override { scheduler_.PauseOrResume(); }
+  // The picture as it stands, presented so that the screen shows it, into
+  // the pictures folder; its name (or why not) said on standard error.
+  void SavePicture() override;
 
  private:
   // ---- ScheduleHost ----
@@ -100,6 +107,11 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   FrameScheduler scheduler_;
   std::optional<FpsOverlay> overlay_;
   std::optional<MonitorShows> others_;
+  // The running scene, for a picture saved of it: its name and generator,
+  // and the pumps before it.
+  std::string_view scene_name_;
+  std::array<uint64_t, 4> scene_generator_{};
+  int64_t scene_started_at_ = 0;
 };
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "show_events.h"
 #include "show_options.h"
 
 namespace shell {
@@ -49,6 +50,20 @@ struct TargetPolicy {
   // seconds in gives way, so that neither a whole core nor a black screen
   // is what the host's user gets.
   bool host_defaults;
+  // The try-out window's keys: n or Right starts the next scene at once,
+  // Space pauses and resumes the drawing, s saves the picture. Elsewhere
+  // those keys do what any other key does.
+  bool try_out_keys;
+};
+
+// What a key pressed in the show's window does.
+enum class KeyAction {
+  kNothing,     // the input belongs to another program
+  kEndShow,     // an idle screen ends on any key
+  kToWindow,    // the show window's own handler: Escape ends the show
+  kNextScene,   // the running scene ends, the next starts at once
+  kPause,       // the drawing and the scene's time stop, or go on again
+  kSavePicture  // the picture as it is on screen goes to a file
 };
 
 // The full-screen show's, which the idle screen's starts from.
@@ -64,7 +79,8 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .one_per_display = true,
                                                    .any_input_ends_show = false,
                                                    .video_driver = nullptr,
-                                                   .host_defaults = false};
+                                                   .host_defaults = false,
+                                                   .try_out_keys = false};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
@@ -88,7 +104,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .one_per_display = false,
               .any_input_ends_show = false,
               .video_driver = nullptr,
-              .host_defaults = false};
+              .host_defaults = false,
+              .try_out_keys = true};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -102,7 +119,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .one_per_display = false,
               .any_input_ends_show = false,
               .video_driver = "x11",
-              .host_defaults = true};
+              .host_defaults = true,
+              .try_out_keys = false};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -116,9 +134,30 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .one_per_display = false,
               .any_input_ends_show = false,
               .video_driver = "x11",
-              .host_defaults = true};
+              .host_defaults = true,
+              .try_out_keys = false};
   }
   std::abort();  // not a TargetKind
+}
+
+// What `key` does under `policy`.
+constexpr KeyAction KeyActionOf(const TargetPolicy& policy, ShowKey key) {
+  if (policy.any_input_ends_show) return KeyAction::kEndShow;
+  if (!policy.keys_and_close_end_show) return KeyAction::kNothing;
+  if (!policy.try_out_keys) return KeyAction::kToWindow;
+  switch (key) {
+    case ShowKey::kN:
+    case ShowKey::kRight:
+      return KeyAction::kNextScene;
+    case ShowKey::kSpace:
+      return KeyAction::kPause;
+    case ShowKey::kS:
+      return KeyAction::kSavePicture;
+    case ShowKey::kEscape:
+    case ShowKey::kOther:
+      return KeyAction::kToWindow;
+  }
+  std::abort();  // not a ShowKey
 }
 
 // Where the show draws and what that window allows.
@@ -141,6 +180,7 @@ class ShowTarget {
   bool AnyInputEndsShow() const { return policy_.any_input_ends_show; }
   const char* VideoDriver() const { return policy_.video_driver; }
   bool HostDefaults() const { return policy_.host_defaults; }
+  KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot
   // make the target.
   WaylandPath Wayland() const { return wayland_; }

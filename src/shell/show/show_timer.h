@@ -24,6 +24,9 @@ class ShowTimer {
   // scene has a whole period.
   void Restart(int64_t now) { Start(now); }
   int64_t Deadline() const { return deadline_; }
+  // The time stood still for `nanos` (the show paused): the next tick comes
+  // that much later.
+  void Postpone(int64_t nanos) { deadline_ += nanos; }
 
   // True once when a tick is due at `now`, with how late it comes. A tick
   // up to kLongestLateness late keeps the grid; later ones restart it at

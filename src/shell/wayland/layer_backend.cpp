@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/quoted.h"
-#include "shell/show/frm1.h"
+#include "layer_keys.h"
 #include "shell/show/monitor_shows.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/show/show_signals.h"
@@ -154,11 +154,11 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       }
       break;
     case EventKind::kEscape:
-      sink.Deliver({.kind = ShowEventKind::kKeyDown, .key = ShowFrm1::kEscape});
+      sink.Deliver({.kind = ShowEventKind::kKeyDown, .key = ShowKey::kEscape});
       break;
     case EventKind::kOtherKey:
       // Decoded or not (before any keymap), it is not Escape.
-      sink.Deliver({.kind = ShowEventKind::kKeyDown, .key = 0});
+      sink.Deliver({.kind = ShowEventKind::kKeyDown, .key = ShowKeyOfKeysymName(event.key)});
       break;
     case EventKind::kKeyboardEntered:
       if (on_show) sink.Deliver({.kind = ShowEventKind::kFocusGained});
