@@ -151,13 +151,21 @@ class PictureHost final : public SurfaceHost<IndexCanvas, attractors::PaletteInd
   }
 };
 
-// Hit counts and colour sums, for a density render.
+// Hit counts and colour sums, for a density render in the points' colours.
 class DensityHost final : public SurfaceHost<attractors::DensityCanvas, attractors::DensityPixel> {
  public:
   DensityHost(attractors::ShowState& state, int width, int height, DrawSource draws,
               int64_t tick_at_pump, Progress* progress = nullptr)
       : SurfaceHost(state, width, height, attractors::kCgaPalette, std::move(draws), tick_at_pump,
                     progress) {}
+};
+
+// Hit counts alone, for a density render through a colour map.
+class CountsHost final : public SurfaceHost<attractors::CountsCanvas, attractors::HitCount> {
+ public:
+  CountsHost(attractors::ShowState& state, int width, int height, DrawSource draws,
+             int64_t tick_at_pump, Progress* progress = nullptr)
+      : SurfaceHost(state, width, height, {}, std::move(draws), tick_at_pump, progress) {}
 };
 
 }  // namespace still
