@@ -206,10 +206,11 @@ template <class Host>
 double DensityMPoints(const attractors::Scene& scene, int supersample) {
   using Canvas = std::remove_reference_t<decltype(std::declval<Host&>().Canvas())>;
   Hosted<Host> density(3840 * supersample, 2160 * supersample, kPlotted);
-  density.host.Canvas().SetDot(supersample);
+  density.host.SetDot(supersample);
   attractors::BasicShow<Canvas> show{density.state, density.host.Canvas()};
   const Clock::time_point start = Clock::now();
   attractors::SceneTableOn<Canvas>()[scene.number - 1].procedure(show);
+  density.host.RunEnded();  // the dots spread, for counts alone
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return kPlotted / seconds / 1e6;
 }
@@ -246,9 +247,10 @@ void TonesAndPngOn(benchmark::State& bench, int factor, still::Colours colours, 
   using Canvas = std::remove_reference_t<decltype(std::declval<Host&>().Canvas())>;
   const attractors::Scene* scene = attractors::FindScene("TP8");
   Hosted<Host> density(3840 * factor, 2160 * factor, 100'000'000);
-  density.host.Canvas().SetDot(factor);
+  density.host.SetDot(factor);
   attractors::BasicShow<Canvas> show{density.state, density.host.Canvas()};
   attractors::SceneTableOn<Canvas>()[scene->number - 1].procedure(show);
+  density.host.RunEnded();
   std::FILE* null = std::fopen("/dev/null", "wb");
   double seconds = 0;
   for (auto _ : bench) {

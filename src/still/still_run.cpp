@@ -58,9 +58,10 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
 template <class Host>
 void DrawOnce(const Options& o, attractors::ShowState& state, Host& host, int dot) {
   using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
-  host.Canvas().SetDot(dot);
+  host.SetDot(dot);
   attractors::BasicShow<Canvas> show{state, host.Canvas()};
   attractors::SceneTableOn<Canvas>()[o.scene->number - 1].procedure(show);
+  host.RunEnded();
 }
 
 // A picture drawn and not yet written.

@@ -20,6 +20,7 @@
 #include "still/available_memory.h"
 #include "still/colour_maps.h"
 #include "still/density_tones.h"
+#include "still/dot_spread.h"
 #include "still/headless_platform.h"
 #include "still/png_writer.h"
 #include "still/still_run.h"
@@ -122,14 +123,60 @@ TEST(DensityRender, ACountAloneStopsAtItsLargestInsteadOfStartingAgain) {
   }
 }
 
-// A scene's run drawn on a host of `width` x `height` pixels with dots of
-// `dot`.
+TEST(DensityRender, DotsSpreadAfterTheRunCountWhatEachDotsBlockWouldHave) {
+  // Points everywhere, the corners and edges among them, on 11 x 7 pixels
+  // (about 349 units a pixel), some many times: counted as dots' blocks
+  // straight away, and counted at their pixels and spread at the end.
+  constexpr int kWidth = 11, kHeight = 7;
+  const float unit = 3840.0f / kWidth;
+  std::vector<std::pair<int, int>> pixels;
+  for (int i = 0; i < 200; ++i) pixels.push_back({(i * 7) % kWidth, (i * i + 3 * i) % kHeight});
+  for (int i = 0; i < 30; ++i) pixels.push_back({kWidth - 1, kHeight - 1});
+  pixels.push_back({0, 0});
+  for (int dot = 1; dot <= 8; ++dot) {
+    attractors::ShowState state{};
+    still::CountsHost blocks(state, kWidth, kHeight, still::DrawSource({}, 1), 100);
+    still::CountsHost spread(state, kWidth, kHeight, still::DrawSource({}, 1), 100);
+    blocks.Canvas().SetDot(dot);
+    spread.SetDot(dot);
+    for (const auto& [column, row] : pixels) {
+      const float x = (column + 0.5f) * unit, y = (row + 0.5f) * unit;
+      blocks.Canvas().PlotPoint(x, y, {});
+      spread.Canvas().PlotPoint(x, y, {});
+    }
+    blocks.Canvas().Flush();
+    spread.RunEnded();
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      ASSERT_EQ(attractors::HitsOf(spread.Pixels()[i]), attractors::HitsOf(blocks.Pixels()[i]))
+          << "dot " << dot << ", pixel " << i % kWidth << ", " << i / kWidth;
+    }
+  }
+}
+
+TEST(DensityRender, DotsSpreadStopAtTheLargestCount) {
+  // Two pixels side by side near the largest count, spread as dots of 2: the
+  // pixel their blocks share has more than a count holds.
+  std::vector<attractors::HitCount> counts(4 * 3, attractors::HitCount{0});
+  counts[4 + 1] = attractors::HitCount{UINT32_MAX - 5};
+  counts[4 + 2] = attractors::HitCount{7};
+  still::SpreadDots(counts.data(), 4, 3, 2);
+  const uint32_t expected[3][4] = {
+      {0, 0, 0, 0},
+      {0, UINT32_MAX - 5, UINT32_MAX, 7},
+      {0, UINT32_MAX - 5, UINT32_MAX, 7},
+  };
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(attractors::HitsOf(counts[i]), expected[i / 4][i % 4]) << i;
+}
+
+// A scene's run drawn on a host with dots of `dot`, as the program draws it.
 template <class Host>
 void DrawScene(Host& host, attractors::ShowState& state, const char* name, int dot) {
   using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
-  host.Canvas().SetDot(dot);
+  host.SetDot(dot);
   attractors::BasicShow<Canvas> show{state, host.Canvas()};
   attractors::SceneTableOn<Canvas>()[attractors::FindScene(name)->number - 1].procedure(show);
+  host.RunEnded();
 }
 
 TEST(DensityRender, AColourMapDrawsTheSamePictureFromCountsAloneAsWithColoursSummed) {
