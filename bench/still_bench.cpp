@@ -26,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "attractors/scenes.h"
@@ -198,41 +200,57 @@ double PaletteMPoints(const attractors::Scene& scene) {
   return kPlotted / seconds / 1e6;
 }
 
+// Into counts alone (a CountsHost, for the colour maps) or counts and colour
+// sums (a DensityHost, for the points' own colours).
+template <class Host>
 double DensityMPoints(const attractors::Scene& scene, int supersample) {
-  Hosted<still::DensityHost> density(3840 * supersample, 2160 * supersample, kPlotted);
-  density.host.Canvas().SetDot(supersample);
-  attractors::BasicShow<attractors::DensityCanvas> show{density.state, density.host.Canvas()};
+  using Canvas = std::remove_reference_t<decltype(std::declval<Host&>().Canvas())>;
+  Hosted<Host> density(3840 * supersample, 2160 * supersample, kPlotted);
+  density.host.SetDot(supersample);
+  attractors::BasicShow<Canvas> show{density.state, density.host.Canvas()};
   const Clock::time_point start = Clock::now();
-  attractors::SceneTableOn<attractors::DensityCanvas>()[scene.number - 1].procedure(show);
+  attractors::SceneTableOn<Canvas>()[scene.number - 1].procedure(show);
+  density.host.RunEnded();  // the dots spread, for counts alone
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return kPlotted / seconds / 1e6;
 }
 
 void DensityPlotting(benchmark::State& bench, const attractors::Scene* scene) {
-  double palette = 0, density = 0, supersampled = 0;
+  double palette = 0, counts = 0, counts2 = 0, sums = 0, sums2 = 0;
   for (auto _ : bench) {
     palette = PaletteMPoints(*scene);
-    density = DensityMPoints(*scene, 1);
-    supersampled = DensityMPoints(*scene, 2);
-    bench.SetIterationTime(kPlotted / (palette * 1e6) + kPlotted / (density * 1e6) +
-                           kPlotted / (supersampled * 1e6));
+    counts = DensityMPoints<still::CountsHost>(*scene, 1);
+    counts2 = DensityMPoints<still::CountsHost>(*scene, 2);
+    sums = DensityMPoints<still::DensityHost>(*scene, 1);
+    sums2 = DensityMPoints<still::DensityHost>(*scene, 2);
+    double seconds = 0;
+    for (const double rate : {palette, counts, counts2, sums, sums2}) {
+      seconds += kPlotted / (rate * 1e6);
+    }
+    bench.SetIterationTime(seconds);
   }
   bench.counters["palette_Mpoints_s"] = palette;
-  bench.counters["density_Mpoints_s"] = density;
-  bench.counters["supersample2_Mpoints_s"] = supersampled;
-  bench.counters["ratio"] = density / palette;
-  bench.counters["ratio_supersample2"] = supersampled / palette;
+  bench.counters["density_Mpoints_s"] = counts;
+  bench.counters["supersample2_Mpoints_s"] = counts2;
+  bench.counters["ratio"] = counts / palette;
+  bench.counters["ratio_supersample2"] = counts2 / palette;
   bench.counters["target_ratio_at_least"] = 0.5;
+  // With the colours summed too, as --colours scene and mean draw.
+  bench.counters["sums_Mpoints_s"] = sums;
+  bench.counters["sums_supersample2_Mpoints_s"] = sums2;
 }
 
 // The counts of 10^8 points of TP8 drawn at 4K, supersampled `factor`
 // times, toned and written as a PNG to /dev/null.
-void TonesAndPng(benchmark::State& bench, int factor, still::Colours colours, still::Tone tone) {
+template <class Host>
+void TonesAndPngOn(benchmark::State& bench, int factor, still::Colours colours, still::Tone tone) {
+  using Canvas = std::remove_reference_t<decltype(std::declval<Host&>().Canvas())>;
   const attractors::Scene* scene = attractors::FindScene("TP8");
-  Hosted<still::DensityHost> density(3840 * factor, 2160 * factor, 100'000'000);
-  density.host.Canvas().SetDot(factor);
-  attractors::BasicShow<attractors::DensityCanvas> show{density.state, density.host.Canvas()};
-  attractors::SceneTableOn<attractors::DensityCanvas>()[scene->number - 1].procedure(show);
+  Hosted<Host> density(3840 * factor, 2160 * factor, 100'000'000);
+  density.host.SetDot(factor);
+  attractors::BasicShow<Canvas> show{density.state, density.host.Canvas()};
+  attractors::SceneTableOn<Canvas>()[scene->number - 1].procedure(show);
+  density.host.RunEnded();
   std::FILE* null = std::fopen("/dev/null", "wb");
   double seconds = 0;
   for (auto _ : bench) {
@@ -249,6 +267,15 @@ void TonesAndPng(benchmark::State& bench, int factor, still::Colours colours, st
   std::fclose(null);
   bench.counters["seconds"] = seconds;
   bench.counters["target_seconds"] = 1;
+}
+
+// On the surface the program draws those colours on.
+void TonesAndPng(benchmark::State& bench, int factor, still::Colours colours, still::Tone tone) {
+  if (still::NeedsPointColours(colours)) {
+    TonesAndPngOn<still::DensityHost>(bench, factor, colours, tone);
+  } else {
+    TonesAndPngOn<still::CountsHost>(bench, factor, colours, tone);
+  }
 }
 
 const bool registered = [] {

@@ -4,9 +4,11 @@
 // one library a type (the list is in CMakeLists.txt: the Platform interface
 // for tests, traces and the icon; WindowCanvas, 32-bit colours, for the show's
 // window; PictureCanvas, palette indices, for pictures; DensityCanvas, hit
-// counts, for density renders; AnimationCanvas, the colour now and the colour
-// last shown, for animations), with ATTRACTORS_BUILT_FOR naming the type. A program links the types
-// it draws on.
+// counts and colour sums, for density renders in the points' colours;
+// CountsCanvas, hit counts alone, for density renders through a colour map;
+// AnimationCanvas, the colour now and the colour last shown, for animations),
+// with ATTRACTORS_BUILT_FOR naming the type. A program links the types it
+// draws on.
 
 #include "frame.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A density render's surface: each pixel counts the points that fell on it
-// and sums their colours, so a picture can show where the orbit dwells.
+// A density render's surface: each pixel counts the points that fell on it,
+// so a picture can show where the orbit dwells. A colour map needs only the
+// counts; the points' own colours need their sums beside them.
 
 #include <cstdint>
 
@@ -37,5 +38,28 @@ struct CountHits {
 };
 
 using DensityCanvas = Canvas<DensityPixel, false, CountHits>;
+
+// A count alone, 4 bytes a pixel, to 2^32 - 1 as DensityPixel's. Its own
+// type, as PaletteIndex: a store through it cannot alias the engine's state.
+enum class HitCount : uint32_t {};
+static_assert(sizeof(HitCount) == 4);
+
+inline uint32_t HitsOf(HitCount count) { return static_cast<uint32_t>(count); }
+inline uint32_t HitsOf(const DensityPixel& pixel) { return pixel.hits; }
+
+// The colour of a point that only counts: nothing, so that the plots held
+// back keep no colour either.
+struct NoColour {};
+
+struct CountHitsOnly {
+  using Colour = NoColour;
+  static constexpr bool kDeferred = true;
+  static void Plot(HitCount& pixel, NoColour) {
+    const uint32_t hits = static_cast<uint32_t>(pixel);
+    pixel = static_cast<HitCount>(hits + (hits != UINT32_MAX));
+  }
+};
+
+using CountsCanvas = Canvas<HitCount, false, CountHitsOnly>;
 
 }  // namespace attractors

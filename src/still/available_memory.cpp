@@ -4,7 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "attractors/density_cell.h"
+
 namespace still {
+
+uint64_t DensityCellBytes(Colours colours) {
+  return NeedsPointColours(colours) ? sizeof(attractors::DensityPixel)
+                                    : sizeof(attractors::HitCount);
+}
 
 std::optional<uint64_t> AvailableMemory() {
   std::FILE* meminfo = std::fopen("/proc/meminfo", "r");

@@ -3,12 +3,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "colour_maps.h"
+
 namespace still {
 
-// The bytes of a density render's counts: 16 for every pixel drawn.
-constexpr uint64_t DensityBytes(int width, int height, int supersample) {
-  return uint64_t{16} * static_cast<uint64_t>(width) * static_cast<uint64_t>(supersample) *
-         static_cast<uint64_t>(height) * static_cast<uint64_t>(supersample);
+// The bytes of a density render's surface for each pixel drawn: 4 for its
+// count, 16 with the points' own colours summed beside it.
+uint64_t DensityCellBytes(Colours colours);
+
+// The bytes of a density render's surface.
+inline uint64_t DensityBytes(int width, int height, int supersample, Colours colours) {
+  return DensityCellBytes(colours) * static_cast<uint64_t>(width) *
+         static_cast<uint64_t>(supersample) * static_cast<uint64_t>(height) *
+         static_cast<uint64_t>(supersample);
 }
 
 // The memory a program could take now without swapping (the kernel's

@@ -44,6 +44,8 @@ const ColoursRow& RowOf(Colours colours) {
                        [colours](const ColoursRow& row) { return row.colours == colours; });
 }
 
+bool NeedsPointColours(Colours colours) { return RowOf(colours).points.empty(); }
+
 const ColoursRow* FindColours(std::string_view name) {
   for (const ColoursRow& row : kChoices) {
     if (row.name == name) return &row;

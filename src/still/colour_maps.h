@@ -36,6 +36,9 @@ std::span<const ColoursRow> ColourChoices();
 const ColoursRow& RowOf(Colours colours);
 // nullptr when no choice has that name.
 const ColoursRow* FindColours(std::string_view name);
+// Whether a pixel's colour needs the colours of its points, not only their
+// count: the choices that are no colour map.
+bool NeedsPointColours(Colours colours);
 
 // The map's colour at `t` (clamped to 0 to 1).
 MapRgb MapColour(std::span<const MapRgb> points, double t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace still {
 
@@ -12,26 +13,45 @@ constexpr uint32_t kTabled = uint32_t{1} << 16;
 
 }  // namespace
 
-DensityTones::DensityTones(const attractors::DensityPixel* cells, int width, int height, int factor,
-                           const ToneSettings& settings)
-    : cells_(cells),
-      width_(width),
+DensityTones::DensityTones(int width, int height, int factor, const ToneSettings& settings)
+    : width_(width),
       height_(height),
       factor_(factor),
       settings_(settings),
       map_(RowOf(settings.colours).points),
-      exponent_(1.0 / settings.gamma) {
-  const size_t count = static_cast<size_t>(width) * factor * height * factor;
-  for (size_t i = 0; i < count; ++i) most_hits_ = std::max(most_hits_, cells[i].hits);
+      exponent_(1.0 / settings.gamma) {}
+
+DensityTones::DensityTones(const attractors::DensityPixel* cells, int width, int height, int factor,
+                           const ToneSettings& settings)
+    : DensityTones(width, height, factor, settings) {
+  cells_ = cells;
+  CountAll(cells);
+}
+
+DensityTones::DensityTones(const attractors::HitCount* counts, int width, int height, int factor,
+                           const ToneSettings& settings)
+    : DensityTones(width, height, factor, settings) {
+  if (NeedsPointColours(settings.colours)) {
+    throw std::invalid_argument("the points' own colours are not in their counts");
+  }
+  counts_ = counts;
+  CountAll(counts);
+}
+
+template <class Cell>
+void DensityTones::CountAll(const Cell* cells) {
+  using attractors::HitsOf;
+  const size_t count = static_cast<size_t>(width_) * factor_ * height_ * factor_;
+  for (size_t i = 0; i < count; ++i) most_hits_ = std::max(most_hits_, HitsOf(cells[i]));
   log_most_ = std::log1p(static_cast<double>(most_hits_));
   const uint32_t tabled = std::min(kTabled, most_hits_ + 1);
-  switch (settings.tone) {
+  switch (settings_.tone) {
     case Tone::kLog:
       break;
     case Tone::kEqualize: {
       at_most_.assign(tabled, 0);
       for (size_t i = 0; i < count; ++i) {
-        const uint32_t hits = cells[i].hits;
+        const uint32_t hits = HitsOf(cells[i]);
         if (hits == 0) continue;
         if (hits < tabled) {
           ++at_most_[hits];
@@ -123,16 +143,24 @@ MapRgb DensityTones::CellColour(const attractors::DensityPixel& cell) const {
 }
 
 void DensityTones::Row(int row, uint8_t* rgb) const {
+  if (counts_ != nullptr) {
+    RowFrom(counts_, row, rgb);
+  } else {
+    RowFrom(cells_, row, rgb);
+  }
+}
+
+template <class Cell>
+void DensityTones::RowFrom(const Cell* cells, int row, uint8_t* rgb) const {
   const size_t drawn_width = static_cast<size_t>(width_) * factor_;
   const double block = static_cast<double>(factor_) * factor_;
   for (int x = 0; x < width_; ++x) {
     double red = 0, green = 0, blue = 0;
     for (int dy = 0; dy < factor_; ++dy) {
-      const attractors::DensityPixel* cell =
-          cells_ + (static_cast<size_t>(row) * factor_ + dy) * drawn_width +
-          static_cast<size_t>(x) * factor_;
+      const Cell* cell = cells + (static_cast<size_t>(row) * factor_ + dy) * drawn_width +
+                         static_cast<size_t>(x) * factor_;
       for (int dx = 0; dx < factor_; ++dx, ++cell) {
-        if (cell->hits == 0) continue;
+        if (attractors::HitsOf(*cell) == 0) continue;
         const MapRgb colour = CellColour(*cell);
         red += colour[0];
         green += colour[1];

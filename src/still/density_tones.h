@@ -34,6 +34,9 @@ class DensityTones {
   // `cells`: the drawn surface, (width * factor) x (height * factor), row by row.
   DensityTones(const attractors::DensityPixel* cells, int width, int height, int factor,
                const ToneSettings& settings);
+  // The counts alone: for colours that NeedsPointColours says need no more.
+  DensityTones(const attractors::HitCount* counts, int width, int height, int factor,
+               const ToneSettings& settings);
   // The mean colours on the log curve.
   DensityTones(const attractors::DensityPixel* cells, int width, int height, int factor,
                double gamma)
@@ -51,14 +54,22 @@ class DensityTones {
   double Tone(uint32_t hits) const;
 
  private:
+  DensityTones(int width, int height, int factor, const ToneSettings& settings);
+  template <class Cell>
+  void CountAll(const Cell* cells);
+  template <class Cell>
+  void RowFrom(const Cell* cells, int row, uint8_t* rgb) const;
   double WorkedTone(uint32_t hits) const;
   uint64_t AtMost(uint32_t hits) const;  // lit cells with at most `hits`
   // 0 to 1: the tone lifted above the map's dark start.
   double Position(double tone) const;
   MapRgb CellColour(const attractors::DensityPixel& cell) const;
+  MapRgb CellColour(attractors::HitCount count) const { return MapAt(attractors::HitsOf(count)); }
   MapRgb MapAt(uint32_t hits) const;
 
-  const attractors::DensityPixel* cells_;
+  // One of the two, the other null.
+  const attractors::DensityPixel* cells_ = nullptr;
+  const attractors::HitCount* counts_ = nullptr;
   int width_;
   int height_;
   int factor_;

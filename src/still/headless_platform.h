@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "attractors/canvas.h"
 #include "attractors/density_cell.h"
@@ -15,6 +16,7 @@
 #include "attractors/platform.h"
 #include "attractors/show_state.h"
 #include "attractors/surface_units.h"
+#include "dot_spread.h"
 #include "draw_source.h"
 #include "pixel_buffer.h"
 #include "png_writer.h"
@@ -94,6 +96,27 @@ class SurfaceHost : public attractors::CanvasHost {
 
   C& Canvas() { return canvas_; }
   const Pixel* Pixels() const { return reinterpret_cast<const Pixel*>(surface_.data()); }
+
+  // Points as dots of `dot` x `dot` pixels, as Canvas::SetDot draws them.
+  // Counts alone are counted at each point's own pixel and spread over the
+  // dots' blocks once the run has ended (dot_spread.h): the same counts, for
+  // one store a point in place of a block's.
+  void SetDot(int dot) {
+    if constexpr (kSpreadsDots) {
+      spread_dot_ = dot;
+      canvas_.SetDot(1);
+    } else {
+      canvas_.SetDot(dot);
+    }
+  }
+  // The run has ended: every plot held back is done, and the dots spread.
+  void RunEnded() {
+    canvas_.Flush();
+    if constexpr (kSpreadsDots) {
+      SpreadDots(reinterpret_cast<Pixel*>(surface_.data()), width_, height_, spread_dot_);
+      spread_dot_ = 1;
+    }
+  }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -134,6 +157,8 @@ class SurfaceHost : public attractors::CanvasHost {
   int64_t pumps_done_ = 0;
   int64_t batch_ = 0;
   bool taken_ = false;
+  static constexpr bool kSpreadsDots = std::is_same_v<Pixel, attractors::HitCount>;
+  int spread_dot_ = 1;
 };
 
 // A picture of palette indices.
@@ -151,13 +176,21 @@ class PictureHost final : public SurfaceHost<IndexCanvas, attractors::PaletteInd
   }
 };
 
-// Hit counts and colour sums, for a density render.
+// Hit counts and colour sums, for a density render in the points' colours.
 class DensityHost final : public SurfaceHost<attractors::DensityCanvas, attractors::DensityPixel> {
  public:
   DensityHost(attractors::ShowState& state, int width, int height, DrawSource draws,
               int64_t tick_at_pump, Progress* progress = nullptr)
       : SurfaceHost(state, width, height, attractors::kCgaPalette, std::move(draws), tick_at_pump,
                     progress) {}
+};
+
+// Hit counts alone, for a density render through a colour map.
+class CountsHost final : public SurfaceHost<attractors::CountsCanvas, attractors::HitCount> {
+ public:
+  CountsHost(attractors::ShowState& state, int width, int height, DrawSource draws,
+             int64_t tick_at_pump, Progress* progress = nullptr)
+      : SurfaceHost(state, width, height, {}, std::move(draws), tick_at_pump, progress) {}
 };
 
 }  // namespace still

@@ -452,11 +452,15 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "--tone and --colours): the log curve is\n"
      "(log(1+n)/log(1+n_max))^(1/G), n_max the most visited\n"
      "pixel's; black where none fell (8-bit RGB PNG). Its\n"
-     "counts take 16 bytes for every pixel drawn: 3840x2160 takes\n"
-     "127 MiB, with --supersample 2 506 MiB, with 4 2.0 GiB; 1\n"
-     "GiB holds 67 million (10922x6144, or 5461x3072 with\n"
-     "--supersample 2). A picture whose counts do not fit in the\n"
-     "memory available is refused (status 1)",
+     "counts take 4 bytes for every pixel drawn with a colour\n"
+     "map: 3840x2160 takes 32 MiB, with --supersample 2 127 MiB,\n"
+     "with 4 506 MiB; 1 GiB holds 268 million (16384x16384, or\n"
+     "8192x8192 with --supersample 2). In the points' own colours\n"
+     "(mean, scene) their sums take 12 bytes more: 16 bytes a\n"
+     "pixel, 127 MiB, 506 MiB and 2.0 GiB; 1 GiB holds 67 million\n"
+     "(10922x6144, or 5461x3072 with --supersample 2). A picture\n"
+     "whose counts do not fit in the memory available is refused\n"
+     "(status 1)",
      Row<&Given::render, ParseRender>},
     {"gamma", "G",
      "the density render's log tone curve, 0.5 to 5 (default\n"

@@ -58,9 +58,10 @@ void TraceOnce(const Options& o, const attractors::SurfaceUnits& units, Recorder
 template <class Host>
 void DrawOnce(const Options& o, attractors::ShowState& state, Host& host, int dot) {
   using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
-  host.Canvas().SetDot(dot);
+  host.SetDot(dot);
   attractors::BasicShow<Canvas> show{state, host.Canvas()};
   attractors::SceneTableOn<Canvas>()[o.scene->number - 1].procedure(show);
+  host.RunEnded();
 }
 
 // A picture drawn and not yet written.
@@ -97,7 +98,10 @@ class PaletteDrawing final : public Drawing {
   PictureHost host_;
 };
 
-// Drawn `supersample` times as large, a dot as well, and filtered down.
+// Drawn `supersample` times as large, a dot as well, and filtered down:
+// counted on a DensityHost, or a CountsHost when the colours need only the
+// counts.
+template <class Host>
 class DensityDrawing final : public Drawing {
  public:
   DensityDrawing(const Options& o, Progress* progress)
@@ -115,10 +119,9 @@ class DensityDrawing final : public Drawing {
       for (int x = 0; x < options_.width; ++x) {
         bool any = false;
         for (int dy = 0; dy < factor && !any; ++dy) {
-          const attractors::DensityPixel* cell =
-              host_.Pixels() + (static_cast<size_t>(y) * factor + dy) * drawn_width +
-              static_cast<size_t>(x) * factor;
-          for (int dx = 0; dx < factor; ++dx) any = any || cell[dx].hits != 0;
+          const auto* cell = host_.Pixels() + (static_cast<size_t>(y) * factor + dy) * drawn_width +
+                             static_cast<size_t>(x) * factor;
+          for (int dx = 0; dx < factor; ++dx) any = any || attractors::HitsOf(cell[dx]) != 0;
         }
         lit += any;
       }
@@ -137,7 +140,7 @@ class DensityDrawing final : public Drawing {
  private:
   const Options options_;
   attractors::ShowState state_{};
-  DensityHost host_;
+  Host host_;
 };
 
 std::unique_ptr<Drawing> Draw(const Options& o, Progress* progress) {
@@ -145,30 +148,35 @@ std::unique_ptr<Drawing> Draw(const Options& o, Progress* progress) {
     case Render::kPalette:
       return std::make_unique<PaletteDrawing>(o, progress);
     case Render::kDensity:
-      return std::make_unique<DensityDrawing>(o, progress);
+      if (NeedsPointColours(o.colours)) {
+        return std::make_unique<DensityDrawing<DensityHost>>(o, progress);
+      }
+      return std::make_unique<DensityDrawing<CountsHost>>(o, progress);
   }
   return nullptr;
 }
 
-// The density render's counts must fit in the memory there is: a picture
-// larger would be drawn into swap, or ended by the kernel.
-std::string DensityMemoryProblem(const Options& o) {
-  const uint64_t bytes = DensityBytes(o.width, o.height, o.supersample);
-  const std::optional<uint64_t> available = AvailableMemory();
+}  // namespace
+
+std::string DensityMemoryProblem(const Options& o, std::optional<uint64_t> available) {
+  const uint64_t bytes = DensityBytes(o.width, o.height, o.supersample, o.colours);
   if (!available || bytes <= *available) return "";
   // One format string, not a chain of pieces: the message stays one string
   // in the program, as a spell checker of the package reads it.
   char drawn[64] = "";
   if (o.supersample > 1)
     std::snprintf(drawn, sizeof drawn, " drawn %d times as large", o.supersample);
-  char text[256];
+  char text[320];
   std::snprintf(text, sizeof text,
-                "not enough memory for a %dx%d density render%s: its counts take %llu MiB, and "
-                "%llu MiB are available (see --help)",
+                "not enough memory for a %dx%d density render%s: its counts take %llu MiB (%llu "
+                "bytes for every pixel drawn), and %llu MiB are available (see --help)",
                 o.width, o.height, drawn, static_cast<unsigned long long>(bytes >> 20),
+                static_cast<unsigned long long>(DensityCellBytes(o.colours)),
                 static_cast<unsigned long long>(*available >> 20));
   return text;
 }
+
+namespace {
 
 int WriteTo(std::FILE* out, std::FILE* err, const char* what) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -274,7 +282,7 @@ int WritePicture(Options& o, std::FILE* out, std::FILE* err) {
 
 int DrawPictures(const Options& o, std::FILE* out, std::FILE* err) {
   if (o.render == Render::kDensity) {
-    if (std::string problem = DensityMemoryProblem(o); !problem.empty()) {
+    if (std::string problem = DensityMemoryProblem(o, AvailableMemory()); !problem.empty()) {
       return Failed(err, problem, kStatusIoFailure);
     }
   }

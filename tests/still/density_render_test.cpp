@@ -1,22 +1,29 @@
-// The density render: hits counted and colours summed on the surface, the
-// tone curve, the box filter of a supersampled picture, and the program's
-// options and files for it.
+// The density render: hits counted on the surface, alone or with their
+// colours summed, the tone curve, the box filter of a supersampled picture,
+// and the program's options and files for it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "attractors/density_cell.h"
+#include "attractors/frame.h"
 #include "attractors/palette.h"
+#include "attractors/scene_table.h"
 #include "still/available_memory.h"
 #include "still/colour_maps.h"
 #include "still/density_tones.h"
+#include "still/dot_spread.h"
 #include "still/headless_platform.h"
 #include "still/png_writer.h"
+#include "still/still_run.h"
 #include "support/still_process.h"
 
 namespace still_testing {
@@ -66,19 +73,28 @@ TEST(DensityRender, CountsMeanColoursAndTheToneCurveAsWorkedByHand) {
   EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b == 0; }));
 }
 
+// The three dots of ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges on a
+// host of 6 x 4 pixels, 2880 units a pixel.
+template <class Host>
+void PlotThreeDots(Host& host, auto colour) {
+  auto& canvas = host.Canvas();
+  canvas.SetDot(3);
+  canvas.PlotPoint(2 * 2880 + 10, 1 * 2880 + 10, colour);  // pixel (2, 1): columns 1-3, rows 0-2
+  canvas.PlotPoint(10, 10, colour);                        // pixel (0, 0): columns 0-1, rows 0-1
+  canvas.PlotPoint(3 * 2880 + 10, 2 * 2880 + 10, colour);  // pixel (3, 2): columns 2-4, rows 1-3
+  canvas.Flush();
+}
+
 TEST(DensityRender, ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges) {
-  // 6 x 4 pixels, 2880 units a pixel; dots of 3 about the pixel plotted:
-  // one inside, held back with the others and counted at the flush, one at
-  // the top-left corner, clipped to 2 x 2, and one inside again over the first.
+  // Dots of 3 about the pixel plotted: one inside, held back with the others
+  // and counted at the flush, one at the top-left corner, clipped to 2 x 2,
+  // and one inside again over the first; with colours summed, and counted
+  // alone.
   attractors::ShowState state{};
   still::DensityHost host(state, 6, 4, still::DrawSource({}, 1), 100);
-  attractors::DensityCanvas& canvas = host.Canvas();
-  canvas.SetDot(3);
-  const attractors::Rgb red = attractors::CgaColor(12);
-  canvas.PlotPoint(2 * 2880 + 10, 1 * 2880 + 10, red);  // pixel (2, 1): columns 1-3, rows 0-2
-  canvas.PlotPoint(10, 10, red);                        // pixel (0, 0): columns 0-1, rows 0-1
-  canvas.PlotPoint(3 * 2880 + 10, 2 * 2880 + 10, red);  // pixel (3, 2): columns 2-4, rows 1-3
-  canvas.Flush();
+  PlotThreeDots(host, attractors::CgaColor(12));
+  still::CountsHost counts_host(state, 6, 4, still::DrawSource({}, 1), 100);
+  PlotThreeDots(counts_host, attractors::NoColour{});
   const uint32_t expected[4][6] = {
       {1, 2, 1, 1, 0, 0},
       {1, 2, 2, 2, 1, 0},
@@ -90,7 +106,132 @@ TEST(DensityRender, ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges) {
       const DensityPixel& cell = host.Pixels()[row * 6 + column];
       EXPECT_EQ(cell.hits, expected[row][column]) << column << ", " << row;
       EXPECT_EQ(cell.red, 255 * expected[row][column]) << column << ", " << row;
+      EXPECT_EQ(attractors::HitsOf(counts_host.Pixels()[row * 6 + column]), expected[row][column])
+          << column << ", " << row;
     }
+  }
+}
+
+TEST(DensityRender, ACountAloneStopsAtItsLargestInsteadOfStartingAgain) {
+  // A count that wrapped round would draw the most visited pixel black.
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0, 1}, {41, 42}, {UINT32_MAX - 1, UINT32_MAX}, {UINT32_MAX, UINT32_MAX}};
+  for (const auto& [before, after] : cases) {
+    auto count = static_cast<attractors::HitCount>(before);
+    attractors::CountHitsOnly::Plot(count, {});
+    EXPECT_EQ(attractors::HitsOf(count), after) << before;
+  }
+}
+
+TEST(DensityRender, DotsSpreadAfterTheRunCountWhatEachDotsBlockWouldHave) {
+  // Points everywhere, the corners and edges among them, on 11 x 7 pixels
+  // (about 349 units a pixel), some many times: counted as dots' blocks
+  // straight away, and counted at their pixels and spread at the end.
+  constexpr int kWidth = 11, kHeight = 7;
+  const float unit = 3840.0f / kWidth;
+  std::vector<std::pair<int, int>> pixels;
+  for (int i = 0; i < 200; ++i) pixels.push_back({(i * 7) % kWidth, (i * i + 3 * i) % kHeight});
+  for (int i = 0; i < 30; ++i) pixels.push_back({kWidth - 1, kHeight - 1});
+  pixels.push_back({0, 0});
+  for (int dot = 1; dot <= 8; ++dot) {
+    attractors::ShowState state{};
+    still::CountsHost blocks(state, kWidth, kHeight, still::DrawSource({}, 1), 100);
+    still::CountsHost spread(state, kWidth, kHeight, still::DrawSource({}, 1), 100);
+    blocks.Canvas().SetDot(dot);
+    spread.SetDot(dot);
+    for (const auto& [column, row] : pixels) {
+      const float x = (column + 0.5f) * unit, y = (row + 0.5f) * unit;
+      blocks.Canvas().PlotPoint(x, y, {});
+      spread.Canvas().PlotPoint(x, y, {});
+    }
+    blocks.Canvas().Flush();
+    spread.RunEnded();
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      ASSERT_EQ(attractors::HitsOf(spread.Pixels()[i]), attractors::HitsOf(blocks.Pixels()[i]))
+          << "dot " << dot << ", pixel " << i % kWidth << ", " << i / kWidth;
+    }
+  }
+}
+
+TEST(DensityRender, DotsSpreadStopAtTheLargestCount) {
+  // Two pixels side by side near the largest count, spread as dots of 2: the
+  // pixel their blocks share has more than a count holds.
+  std::vector<attractors::HitCount> counts(4 * 3, attractors::HitCount{0});
+  counts[4 + 1] = attractors::HitCount{UINT32_MAX - 5};
+  counts[4 + 2] = attractors::HitCount{7};
+  still::SpreadDots(counts.data(), 4, 3, 2);
+  const uint32_t expected[3][4] = {
+      {0, 0, 0, 0},
+      {0, UINT32_MAX - 5, UINT32_MAX, 7},
+      {0, UINT32_MAX - 5, UINT32_MAX, 7},
+  };
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(attractors::HitsOf(counts[i]), expected[i / 4][i % 4]) << i;
+}
+
+// A scene's run drawn on a host with dots of `dot`, as the program draws it.
+template <class Host>
+void DrawScene(Host& host, attractors::ShowState& state, const char* name, int dot) {
+  using Canvas = std::remove_reference_t<decltype(host.Canvas())>;
+  host.SetDot(dot);
+  attractors::BasicShow<Canvas> show{state, host.Canvas()};
+  attractors::SceneTableOn<Canvas>()[attractors::FindScene(name)->number - 1].procedure(show);
+  host.RunEnded();
+}
+
+TEST(DensityRender, AColourMapDrawsTheSamePictureFromCountsAloneAsWithColoursSummed) {
+  // The colour maps are drawn from counts alone: every scene's counts, every
+  // map and tone, drawn and supersampled, must give the picture the counts
+  // beside their colours' sums give.
+  struct Case {
+    const char* scene;
+    int factor;
+    int dot;
+  };
+  const Case cases[] = {{"LORENZ2", 1, 1}, {"Hop3", 2, 2}, {"TP8", 2, 1}, {"E2", 1, 3}};
+  constexpr int kWidth = 96, kHeight = 64;
+  for (const Case& c : cases) {
+    const int drawn_width = kWidth * c.factor, drawn_height = kHeight * c.factor;
+    attractors::ShowState sums_state{};
+    still::DensityHost sums(sums_state, drawn_width, drawn_height, still::DrawSource({}, 1),
+                            100'000);
+    DrawScene(sums, sums_state, c.scene, c.dot * c.factor);
+    attractors::ShowState counts_state{};
+    still::CountsHost counts(counts_state, drawn_width, drawn_height, still::DrawSource({}, 1),
+                             100'000);
+    DrawScene(counts, counts_state, c.scene, c.dot * c.factor);
+    size_t lit = 0;
+    for (int i = 0; i < drawn_width * drawn_height; ++i) {
+      ASSERT_EQ(attractors::HitsOf(counts.Pixels()[i]), sums.Pixels()[i].hits)
+          << c.scene << " " << i;
+      lit += sums.Pixels()[i].hits != 0;
+    }
+    ASSERT_GT(lit, 100u) << c.scene << ": too few pixels lit to tell";
+    for (const still::ColoursRow& row : still::ColourChoices()) {
+      if (still::NeedsPointColours(row.colours)) continue;
+      for (const still::Tone tone : {still::Tone::kLog, still::Tone::kEqualize}) {
+        const still::ToneSettings settings{row.colours, tone, 2.2};
+        const still::DensityTones from_sums(sums.Pixels(), kWidth, kHeight, c.factor, settings);
+        const still::DensityTones from_counts(counts.Pixels(), kWidth, kHeight, c.factor, settings);
+        std::vector<uint8_t> expected(3 * kWidth), got(3 * kWidth);
+        for (int y = 0; y < kHeight; ++y) {
+          from_sums.Row(y, expected.data());
+          from_counts.Row(y, got.data());
+          ASSERT_EQ(got, expected)
+              << c.scene << " " << row.name << " " << still::ToneName(tone) << " row " << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(DensityRender, CountsAloneCannotGiveThePointsOwnColours) {
+  const std::vector<attractors::HitCount> counts(4, attractors::HitCount{1});
+  for (const still::ColoursRow& row : still::ColourChoices()) {
+    if (!still::NeedsPointColours(row.colours)) continue;
+    EXPECT_THROW(still::DensityTones(counts.data(), 2, 2, 1, still::ToneSettings{row.colours}),
+                 std::invalid_argument)
+        << row.name;
   }
 }
 
@@ -243,19 +384,51 @@ TEST(DensityRender, ANoteFromBeforeTheColourMapsIsDrawnInItsPointsMeanColours) {
 }
 
 TEST(DensityRender, APictureWhoseCountsDoNotFitInMemoryGetsOneLineStatusOne) {
-  // The largest there is: 16384x16384 drawn 4 times as large, 64 GiB of counts.
-  const uint64_t bytes = still::DensityBytes(16384, 16384, 4);
+  // The largest there is: 16384x16384 drawn 4 times as large, in the points'
+  // own colours: 64 GiB of counts and colour sums.
+  const uint64_t bytes = still::DensityBytes(16384, 16384, 4, still::Colours::kScene);
   const std::optional<uint64_t> available = still::AvailableMemory();
   if (!available) GTEST_SKIP() << "the kernel does not say how much memory is available";
   if (*available >= bytes) GTEST_SKIP() << "this machine has the memory for the largest render";
   ScratchDir dir;
-  const Outcome r = RunStill(dir, {"--scene", "16", "--size", "16384x16384", "--render", "density",
-                                   "--supersample", "4", "--output", "big.png"});
+  const Outcome r =
+      RunStill(dir, {"--scene", "16", "--size", "16384x16384", "--render", "density",
+                     "--supersample", "4", "--colours", "scene", "--output", "big.png"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_NE(r.err.find("not enough memory for a 16384x16384 density render"), std::string::npos)
       << r.err;
   EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(DensityRender, TheMemoryARenderNeedsIsAQuarterWithAColourMap) {
+  // 3840x2160 drawn twice as large: 127 MiB of counts alone, 506 MiB with
+  // the colours' sums.
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  struct Case {
+    std::string colours;
+    uint64_t available;
+    std::string problem;  // empty: drawn
+  };
+  const Case cases[] = {
+      {"fire", 200 * kMiB, ""},
+      {"viridis", 127 * kMiB, ""},
+      {"inferno", 126 * kMiB,
+       "not enough memory for a 3840x2160 density render drawn 2 times as large: its counts take "
+       "126 MiB (4 bytes for every pixel drawn), and 126 MiB are available (see --help)"},
+      {"scene", 200 * kMiB,
+       "not enough memory for a 3840x2160 density render drawn 2 times as large: its counts take "
+       "506 MiB (16 bytes for every pixel drawn), and 200 MiB are available (see --help)"},
+      {"mean", 507 * kMiB, ""},
+  };
+  for (const Case& c : cases) {
+    const still::ParseResult parsed =
+        still::ParseOptions({"--scene", "16", "--size", "3840x2160", "--render", "density",
+                             "--supersample", "2", "--colours", c.colours});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(still::DensityMemoryProblem(parsed.options, c.available), c.problem) << c.colours;
+    EXPECT_EQ(still::DensityMemoryProblem(parsed.options, std::nullopt), "") << c.colours;
+  }
 }
 
 }  // namespace
