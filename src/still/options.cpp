@@ -416,7 +416,7 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "--replay - reads standard input (a pipe or a file, never a\n"
      "terminal), and a FIFO or a device is read the same way: a\n"
      "PNG when it is one, else one line of the scene log. A FIFO\n"
-     "that nothing writes to is refused at once. Or last: the\n"
+     "that nothing writes to within 5 s is refused. Or last: the\n"
      "latest scene in the show's history that ended (last-1 the\n"
      "one before, and so on; see --history)",
      [](std::string_view value, Given& g) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/quoted.h"
+#include "fifo_wait.h"
 
 namespace still {
 
@@ -100,12 +101,14 @@ bool OutputFile::Refuse(const std::string& message) {
 
 bool OutputFile::OpenInPlace(const std::string& path) {
   // Non-blocking only while opening, so that a FIFO nobody reads is an
-  // error and not a run that waits for ever.
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  // error once the wait for its reader is over, not a run that waits for
+  // ever.
+  const int fd = OpenWaitingForReader(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int open_error = errno;
     if (open_error == ENXIO) {
-      return Refuse("cannot write " + common::Quoted(path) + ": it is a FIFO that nothing reads");
+      return Refuse("cannot write " + common::Quoted(path) +
+                    ": it is a FIFO that nothing read within " + kFifoWaitText);
     }
     return Refuse("cannot open " + common::Quoted(path) + Because(open_error));
   }

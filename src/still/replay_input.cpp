@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/text_fields.h"
+#include "fifo_wait.h"
 
 namespace still {
 
@@ -34,8 +35,8 @@ bool ReadUpTo(int fd, std::string& data, size_t size, std::string& error) {
   return true;
 }
 
-// Opened without waiting for a writer, then read with waits: when the first
-// read finds the end at once, nothing writes to the FIFO.
+// Opened without waiting for a writer, then read with waits: when nothing
+// has come once the wait for a writer is over, nothing writes to the FIFO.
 int OpenStream(const std::string& path, std::string& first, std::string& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -55,7 +56,17 @@ int OpenStream(const std::string& path, std::string& first, std::string& error) 
   } while (got < 0 && errno == EINTR);
   struct stat st {};
   const bool fifo = fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
-  if (got == 0) return fail(fifo ? "is a FIFO that nothing writes to" : "is empty");
+  // A FIFO's writer may not have opened it yet: the end at once means only
+  // that, until the wait is over.
+  if (fifo && got == 0 && AwaitFifoWriter(fd)) {
+    do {
+      got = read(fd, buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+  }
+  if (got == 0) {
+    return fail(fifo ? std::string("is a FIFO that nothing wrote to within ") + kFifoWaitText
+                     : "is empty");
+  }
   if (got < 0 && errno != EAGAIN)
     return fail(std::string("cannot be read: ") + std::strerror(errno));
   if (got > 0) first.assign(buffer, static_cast<size_t>(got));

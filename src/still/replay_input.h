@@ -25,9 +25,9 @@ struct StreamedReplay {
   std::string line;
 };
 
-// Reads the stream `value` names, `stdin_fd` for "-". Never waits for a
-// writer that is not there: a FIFO nothing writes to is an error at once, and
-// so is a terminal. False with why in `error`, worded to follow the value in
+// Reads the stream `value` names, `stdin_fd` for "-". Waits for a FIFO's
+// writer a few seconds at most (fifo_wait.h): a FIFO nothing writes to is an
+// error then, and a terminal at once. False with why in `error`, worded to follow the value in
 // a message.
 bool ReadReplayStream(const std::string& value, int stdin_fd, StreamedReplay& got,
                       std::string& error);

@@ -396,8 +396,10 @@ TEST_F(EmbeddedShowTest, Usr1ClearsAndStartsTheNextScene) {
 // has a whole period, not what is left of one on the old grid.
 TEST_F(EmbeddedShowTest, AfterAStallTheNextSceneHasAWholePeriod) {
   const Window host = MakeHost(kHostArea);
+  // Dark scenes kept: in a host's window one would otherwise give way two
+  // seconds in, the scene's whole time here, and end a scene off the timer.
   ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(),
-                                    {"--window-id", HexId(host), "--seconds", "2"},
+                                    {"--window-id", HexId(host), "--seconds", "2", "--keep-dark"},
                                     {"ATTRACTOR_SHOW_STATS=1"}));
   ASSERT_TRUE(
       WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 1; }, milliseconds(3000)))

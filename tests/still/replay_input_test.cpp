@@ -94,7 +94,7 @@ TEST(ReplayInput, AFifoOrStandardInputGivesThePictureOrTheLineItHolds) {
   }
 }
 
-TEST(ReplayInput, NothingToReadIsOneLineAtOnce) {
+TEST(ReplayInput, NothingToReadIsOneLineAndNoEndlessWait) {
   struct Case {
     const char* name;
     std::string stdin_content;  // standard input's file; "" with `value` a FIFO
@@ -103,7 +103,8 @@ TEST(ReplayInput, NothingToReadIsOneLineAtOnce) {
   };
   const std::string two_lines = kLine + "\n" + kLine + "\n";
   const Case cases[] = {
-      {"a FIFO nothing writes to", "", "fifo", "--replay 'fifo' is a FIFO that nothing writes to"},
+      {"a FIFO nothing writes to", "", "fifo",
+       "--replay 'fifo' is a FIFO that nothing wrote to within 5 s"},
       {"empty standard input", "\n", "-", "--replay '-' reads standard input, and it is empty"},
       {"two lines on standard input", two_lines, "-",
        "--replay '-' reads standard input, which holds neither a PNG picture nor one line"},

@@ -289,7 +289,8 @@ TEST(StillOutput, AFifoThatNothingReadsIsOneLineAndStatusOne) {
   ASSERT_EQ(mkfifo((dir.path() / "f.png").c_str(), 0600), 0) << std::strerror(errno);
   const Outcome r = RunStill(dir, With(kSmallRun, {"--output", "f.png"}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "attractor-still: cannot write 'f.png': it is a FIFO that nothing reads\n");
+  EXPECT_EQ(r.err,
+            "attractor-still: cannot write 'f.png': it is a FIFO that nothing read within 5 s\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.png"});
 }
 
