@@ -22,9 +22,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/scene_log.h"
@@ -244,12 +244,11 @@ class TryOutWindowTest : public ReplayTest {
     return paths.size() > before ? fs::path(paths.back()) : fs::path();
   }
   std::vector<std::string> SavedPaths() {
-    static const std::regex kSaved("attractor-show: saved the picture as (.*)");
+    constexpr std::string_view kSaved = "attractor-show: saved the picture as ";
     std::vector<std::string> paths;
     std::istringstream err(show_->Stderr());
-    std::smatch match;
     for (std::string line; std::getline(err, line);) {
-      if (std::regex_match(line, match, kSaved)) paths.push_back(match[1]);
+      if (line.starts_with(kSaved)) paths.push_back(line.substr(kSaved.size()));
     }
     return paths;
   }
@@ -269,9 +268,13 @@ std::optional<Screenshot> ReadPng(const fs::path& path) {
 // The note of a saved picture: its points.
 int64_t PointsInNote(const fs::path& picture) {
   const std::string bytes = testing_support::ReadFile(picture);
-  static const std::regex kPoints("--points=([0-9]+) --generator=");
-  std::smatch match;
-  return std::regex_search(bytes, match, kPoints) ? std::stoll(match[1]) : -1;
+  constexpr std::string_view kPoints = "--points=";
+  const size_t at = bytes.find(kPoints);
+  if (at == std::string::npos) return -1;
+  const size_t digits = at + kPoints.size();
+  const size_t end = bytes.find(" --generator=", digits);
+  if (end == std::string::npos || end == digits) return -1;
+  return std::stoll(bytes.substr(digits, end - digits));
 }
 
 // Seconds from one time= to another.

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "still/drawing_note.h"
@@ -28,6 +28,38 @@ std::vector<std::string> NamesIn(const fs::path& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool AllOf(std::string_view text, bool (*in)(char)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), in);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameCharacter(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "attractor-still: scene NAME, seed N\n", the one line a picture at random
+// says: its scene and seed.
+bool SceneAndSeedSaid(std::string_view said, std::string& scene, std::string& seed) {
+  constexpr std::string_view kStart = "attractor-still: scene ", kSeed = ", seed ";
+  if (!said.starts_with(kStart) || !said.ends_with('\n')) return false;
+  said = said.substr(kStart.size(), said.size() - kStart.size() - 1);
+  const size_t comma = said.find(kSeed);
+  if (comma == std::string_view::npos) return false;
+  scene = said.substr(0, comma);
+  seed = said.substr(comma + kSeed.size());
+  return AllOf(scene, IsNameCharacter) && AllOf(seed, IsDigit);
+}
+
+// "NAME-SEED.png", a counted picture's file name: its scene and seed.
+bool SceneAndSeedOfName(std::string_view name, std::string& scene, std::string& seed) {
+  if (!name.ends_with(".png")) return false;
+  name.remove_suffix(4);
+  const size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos) return false;
+  scene = name.substr(0, dash);
+  seed = name.substr(dash + 1);
+  return AllOf(scene, IsNameCharacter) && AllOf(seed, IsDigit);
 }
 
 // The picture's note, as the command-line words it holds.
@@ -63,11 +95,8 @@ TEST(RandomScene, SaysItsSceneAndSeedOnOneLineAndItsPictureIsDrawnAgainPixelForP
     args.insert(args.end(), render.begin(), render.end());
     const Outcome r = RunStill(dir, args);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::smatch said;
-    ASSERT_TRUE(std::regex_match(
-        r.err, said, std::regex("attractor-still: scene ([A-Za-z0-9]+), seed ([0-9]+)\n")))
-        << r.err;
-    const std::string scene = said[1], seed = said[2];
+    std::string scene, seed;
+    ASSERT_TRUE(SceneAndSeedSaid(r.err, scene, seed)) << r.err;
     const std::string note = NoteOf(dir.path() / "a.png");
     EXPECT_NE(note.find("--scene=" + scene + " "), std::string::npos) << note;
     EXPECT_NE(note.find("--seed=" + seed), std::string::npos) << note;
@@ -120,11 +149,11 @@ TEST(CountedPictures, AtRandomAreAsManyAsAskedEachTheSceneAndSeedOfItsName) {
   const std::vector<std::string> names = NamesIn(dir.path());
   ASSERT_EQ(names.size(), 3u) << r.err;
   for (const std::string& name : names) {
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(name, parts, std::regex("([A-Za-z0-9]+)-([0-9]+)\\.png"))) << name;
+    std::string scene, seed;
+    ASSERT_TRUE(SceneAndSeedOfName(name, scene, seed)) << name;
     const std::string note = NoteOf(dir.path() / name);
-    EXPECT_NE(note.find("--scene=" + parts[1].str() + " "), std::string::npos) << note;
-    EXPECT_NE(note.find("--seed=" + parts[2].str()), std::string::npos) << note;
+    EXPECT_NE(note.find("--scene=" + scene + " "), std::string::npos) << note;
+    EXPECT_NE(note.find("--seed=" + seed), std::string::npos) << note;
     EXPECT_GE(LitShare(dir.path() / name), 0.005) << name;
   }
 }
