@@ -398,12 +398,21 @@ TEST_F(EmbeddedShowTest, AfterAStallTheNextSceneHasAWholePeriod) {
   const Window host = MakeHost(kHostArea);
   // Dark scenes kept: in a host's window one would otherwise give way two
   // seconds in, the scene's whole time here, and end a scene off the timer.
-  ASSERT_NO_FATAL_FAILURE(StartShow(show_, server_->DisplayName(),
-                                    {"--window-id", HexId(host), "--seconds", "2", "--keep-dark"},
-                                    {"ATTRACTOR_SHOW_STATS=1"}));
-  ASSERT_TRUE(
-      WaitUntil([&] { return SceneLines(show_->Stderr()).size() == 1; }, milliseconds(3000)))
-      << "no scene ended within 3 s; stderr: " << show_->Stderr();
+  // The scene log on standard error says when the second scene has begun.
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow(show_, server_->DisplayName(),
+                {"--window-id", HexId(host), "--seconds", "2", "--keep-dark", "--log", "-"},
+                {"ATTRACTOR_SHOW_STATS=1"}));
+  const auto started = [&] {
+    size_t starts = 0;
+    for (const std::string& line : Lines(show_->Stderr())) starts += line.starts_with("start ");
+    return starts;
+  };
+  // Stopped before the second scene began, the show would end that scene
+  // at once on resuming: the tick missed meanwhile was its end.
+  ASSERT_TRUE(WaitUntil([&] { return started() == 2; }, milliseconds(3000)))
+      << "the second scene did not begin within 3 s; stderr: " << show_->Stderr();
+  ASSERT_EQ(SceneLines(show_->Stderr()).size(), 1u) << show_->Stderr();
   // Stopped just after a tick for two and a half periods: resumed halfway
   // between two points of the old grid.
   show_->Signal(SIGSTOP);

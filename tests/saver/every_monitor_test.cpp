@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/read_scene_log.h"
+#include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/two_monitor_server.h"
 #include "support/x_screen.h"
@@ -251,7 +252,9 @@ std::vector<common::SceneLogLine> FirstScenes(const std::string& log,
 }
 
 TEST_F(EveryMonitorTest, ASeedGivesEachMonitorRepeatableScenesOfItsOwn) {
-  const std::string log = testing::TempDir() + "every_monitor_seed.log";
+  // A folder of the test's own: suites that run at once share /tmp.
+  const testing_support::ScratchDir dir("every-monitor-seed");
+  const std::string log = (dir.path() / "scenes.log").string();
   const auto once = FirstScenes(log, show_, server_.DisplayName());
   const auto again = FirstScenes(log, show_, server_.DisplayName());
   std::filesystem::remove(log);
@@ -412,8 +415,8 @@ std::vector<common::SceneLogLine> CopyStarts(const std::string& log) {
 // each time: its place in the server's list gives its number and seed, and
 // the cover of each time before is gone from the server.
 TEST_F(EveryMonitorTest, AMonitorThatComesBackKeepsItsNumberAndLeavesNoWindowBehind) {
-  const std::string log = testing::TempDir() + "every_monitor_back.log";
-  std::filesystem::remove(log);
+  const testing_support::ScratchDir dir("every-monitor-back");
+  const std::string log = (dir.path() / "scenes.log").string();
   pid_t copy = -1;
   // One long scene a copy: each copy's start is one line.
   ASSERT_NO_FATAL_FAILURE(
