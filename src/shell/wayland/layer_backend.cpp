@@ -202,8 +202,9 @@ std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
   for (const OtherOutput& other : others_) {
     args.push_back(other.there ? std::vector<std::string>{"--output", other.name}
                                : std::vector<std::string>{});
-    // A copy of an idle screen ends on input on its output, and the show with it.
-    if (other.there && copies_idle_) args.back().emplace_back("--idle");
+    // A copy of an idle screen ends on input on its output, and the show
+    // with it; a wallpaper's lies under the windows too.
+    if (other.there && !copy_option_.empty()) args.back().push_back(copy_option_);
   }
   return args;
 }
@@ -321,7 +322,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
     return nullptr;
   }
   auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy);
-  backend->CopiesEndOnAnyInput(target.AnyInputEndsShow());
+  backend->TellCopies(target.CopyOption());
   return backend;
 }
 

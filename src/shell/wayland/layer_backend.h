@@ -32,8 +32,9 @@ class LayerBackend final : public WindowBackend {
   LayerBackend& operator=(const LayerBackend&) = delete;
   ~LayerBackend() override;
 
-  // The copies on the other outputs end on any input there too (--idle).
-  void CopiesEndOnAnyInput(bool idle) { copies_idle_ = idle; }
+  // What each copy is told beyond its output to be the same kind of show
+  // (ShowTarget::CopyOption); empty: nothing.
+  void TellCopies(std::string option) { copy_option_ = std::move(option); }
 
   const char* PresentPathName() const override { return "layer shell"; }
   int RefreshHz() override;
@@ -81,7 +82,7 @@ class LayerBackend final : public WindowBackend {
   std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
   std::unique_ptr<wayland_layer::LayerSurface> show_;
   bool copy_;
-  bool copies_idle_ = false;
+  std::string copy_option_;
   std::vector<OtherOutput> others_;
   bool covers_changed_ = false;
   // A copy never gets the keyboard: it starts at once.
