@@ -467,7 +467,7 @@ std::string ShowUsage() {
          "expect (for swayidle: swayidle timeout 600 'attractor-show --idle').\n"
          "\n"
          "With --wallpaper the show lies under every window: on Wayland on the\n"
-         "layer shell's background layer of every output, each with a show of its\n"
+         "layer shell's bottom layer of every output, each with a show of its\n"
          "own; on X11 on the root window. Keys, clicks and the focus go to the\n"
          "desktop; SIGTERM, SIGINT or SIGHUP end it, and so does the display's or\n"
          "its surface's going. Paced at 30000 points a second with a minute a\n"

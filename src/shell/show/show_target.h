@@ -55,7 +55,7 @@ struct TargetPolicy {
   // those keys do what any other key does.
   bool try_out_keys;
   // The show lies under every window, as a wallpaper: on Wayland on the
-  // background layer, taking neither keyboard nor clicks; paced at
+  // bottom layer, taking neither keyboard nor clicks; paced at
   // kWallpaperPace with kWallpaperSeconds a scene unless told otherwise.
   bool below_windows;
   // Every other monitor gets a show of its own (a copy of the program), as
