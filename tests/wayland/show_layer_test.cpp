@@ -172,6 +172,12 @@ class LayerShowTest : public ::testing::Test {
     session_->SignalCompositor(SIGSTOP);
     std::this_thread::sleep_for(stopped);
     session_->SignalCompositor(SIGCONT);
+    ExpectEndsHavingSlept();
+  }
+
+  // SIGTERM ends the show, whose summary says it slept half a second at
+  // least, unseen.
+  void ExpectEndsHavingSlept() {
     process_->Signal(SIGTERM);
     ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
     const std::string summary = process_->Stderr();
@@ -603,6 +609,49 @@ TEST_F(LayerWallpaperTest, UnderEveryWindowOnEveryOutputAndOnlyASignalEndsIt) {
   EXPECT_TRUE(
       WaitUntil([&] { return Shot(kOtherOutput).CountOf(kBackground) > 0; }, milliseconds(2000)))
       << "the copy on " << kOtherOutput << " outlived the show";
+}
+
+// A session of its own, where no key was typed: SDL's window would not
+// outlive wtype's keymap.
+class LayerWallpaperCoveredTest : public LayerWallpaperTest {};
+
+// A full-screen window over it: the compositor sends the show's surface no
+// more frame callbacks, and the show sleeps until the window goes.
+TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartShow({"--wallpaper", "--monitors", "primary"}, {kShowOutput},
+                                    {"ATTRACTOR_SHOW_STATS=1"}));
+  ChildProcess window;
+  std::string error;
+  ASSERT_TRUE(window.Start(session_->Command({window_program_, "over"}), {}, {}, error)) << error;
+  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return session_->Swaymsg(
+            {criteria + " move container to output " + kShowOutput + ", fullscreen enable"});
+      },
+      milliseconds(3000)))
+      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  // Full screen, sway puts black around its 320 x 240: nothing of the show
+  // is left but for the cursor's few pixels, which the compositor draws.
+  constexpr int kWindowPixels = 320 * 240;
+  constexpr int kCursorAtMost = 1000;
+  int grey = 0;
+  int lit = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Screenshot shot = Shot(kShowOutput);
+        grey = shot.CountOf(kWindowGrey);
+        lit = shot.LitCount();
+        return grey == kWindowPixels && lit - grey < kCursorAtMost;
+      },
+      milliseconds(3000)))
+      << "the full-screen window did not hide the show within 3 s (" << grey << " grey, " << lit
+      << " lit)";
+  // Half a second after the frame it last asked for, it counts as unseen.
+  std::this_thread::sleep_for(milliseconds(1500));
+  window.Signal(SIGTERM);
+  window.WaitForExit(milliseconds(2000));
+  ExpectEndsHavingSlept();
 }
 
 }  // namespace
