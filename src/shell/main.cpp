@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   frm.ChooseAmong(settings.scenes);
   platform.Attach(frm);
   if (log.Writing()) platform.LogScenesTo(log);
-  if (target.FullScreen() && settings.every_monitor) platform.ShowOnOtherMonitors(CopyProgram());
+  if (target.CopiesOnOtherMonitors() && settings.every_monitor)
+    platform.ShowOnOtherMonitors(CopyProgram());
   if (!target.StartsOnFocus()) platform.ShowInHostWindow();
   platform.StartTimer();
   frm.Load();

@@ -466,6 +466,42 @@ TEST_F(EmbeddedShowTest, RootAloneDrawsOnTheRootWindow) {
   XSync(X(), False);
 }
 
+// As a wallpaper on a server without a window manager the show draws on
+// the root window, under every window, mapped before it or after; keys,
+// clicks and the focus leave it running.
+TEST_F(EmbeddedShowTest, WallpaperLiesUnderEveryWindowAndOnlyASignalEndsIt) {
+  const Rect screen = {0, 0, 1024, 768};
+  const Rect earlier = {100, 80, 300, 200};
+  const Rect later = {600, 450, 300, 200};
+  const Window before = MakeHost(earlier);
+  std::vector<Window> windows = TopLevelWindows(X());
+  ASSERT_NO_FATAL_FAILURE(StartIn(screen, {"--wallpaper", "--pace", "300000"}));
+  const Window after = MakeHost(later);
+  windows.push_back(after);
+  XSetInputFocus(X(), after, RevertToPointerRoot, CurrentTime);
+  for (unsigned long keysym : {XK_Escape, XK_a, XK_space, XK_q}) TapKey(X(), keysym);
+  XSetInputFocus(X(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  TapKey(X(), XK_Escape);
+  XTestFakeMotionEvent(X(), -1, 500, 20, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XSetInputFocus(X(), before, RevertToPointerRoot, CurrentTime);
+  XSync(X(), False);
+  EXPECT_TRUE(show_->StaysRunningFor(milliseconds(500)))
+      << "input ended the show: " << DescribeWaitStatus(*show_->WaitForExit(milliseconds(0)));
+  // Drawn on meanwhile, around the windows and never over them.
+  ExpectOnlyShowColours({0, 0, 1024, 60}, "above the windows");
+  EXPECT_GT(PointsIn(Shot({0, 0, 1024, 60}), kHostColour), 0) << "no picture around the windows";
+  for (const Rect& r : {earlier, later}) {
+    EXPECT_EQ(Shot(r).CountOf(kHostColour), r.width * r.height) << "the show drew over a window";
+  }
+  ExpectNoWindowOfItsOwn(windows);
+  show_->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show_, 0, milliseconds(1000), "SIGTERM");
+  XClearWindow(X(), DefaultRootWindow(X()));
+  XSync(X(), False);
+}
+
 TEST_F(EmbeddedShowTest, FillsASmallChildWindow) {
   // A preview: a 160x120 child inside a dialog of the test's own.
   const Rect dialog = {200, 150, 400, 300};

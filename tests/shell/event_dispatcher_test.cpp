@@ -121,6 +121,8 @@ TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
       {TargetKind::kWindow, &Case::window},
       {TargetKind::kHostWindow, &Case::host_window},
       {TargetKind::kRootWindow, &Case::root_window},
+      // Under every window, input is the desktop's as on the root window.
+      {TargetKind::kWallpaper, &Case::root_window},
   };
   for (const auto& target : targets) {
     for (const Case& c : kCases) {

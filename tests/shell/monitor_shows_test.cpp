@@ -70,6 +70,7 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
       {"wayland", "a copy on the layer shell is told its output, which is the layer shell's"},
       {"output", "each copy covers an output of its own, which its cover's arguments name"},
       {"idle", "the layer shell's cover arguments carry it; elsewhere the host ends the copy"},
+      {"wallpaper", "the layer shell's cover arguments carry it"},
   };
   struct Line {
     const char* option;  // the row the line sets
@@ -79,6 +80,8 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
       {"pace", {"--pace", "5000"}},
       {"pace", {"--pace", "max"}},
       {"seconds", {"--seconds", "3600"}},
+      {"seconds", {"--seconds", "10"}},
+      {"seconds", {"--wallpaper"}},
       {"scenes", {"--scenes", "hop3,Diamond,hop3"}},
       {"scenes", {"--scenes", "31"}},
       {"fps", {"--fps"}},
@@ -111,7 +114,7 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
   // The copy draws in another program's window, but its settings must not
   // depend on the defaults of any target.
   const std::vector<std::vector<std::string>> copy_targets = {
-      {"--window-id", "0x400007"}, {"--root"}, {"--window"}, {}};
+      {"--window-id", "0x400007"}, {"--root"}, {"--window"}, {"--wallpaper"}, {}};
   constexpr int kMonitor = 2;
   for (const Line& line : lines) {
     SCOPED_TRACE(line.primary.front() + " " + line.primary.back());
@@ -138,7 +141,7 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
 // draws, a setting left at its default is not written.
 TEST(CopyArguments, DefaultsAreLeftOutButWhatDependsOnTheTarget) {
   EXPECT_EQ(CopyArguments(ParseShowOptions({}, nullptr).options.settings, 1),
-            (std::vector<std::string>{"--pace", "max", "--keep-dark"}));
+            (std::vector<std::string>{"--pace", "max", "--seconds", "10", "--keep-dark"}));
 }
 
 // A copy that ends by itself is started again a few times a minute, never

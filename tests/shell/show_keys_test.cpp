@@ -60,6 +60,8 @@ TEST(ShowKeysTest, OnlyTheTryOutWindowHasKeysOfItsOwn) {
        {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
       {TargetKind::kRootWindow,
        {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
+      {TargetKind::kWallpaper,
+       {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
   };
   for (const auto& c : cases) {
     for (size_t i = 0; i < std::size(kKeys); ++i) {

@@ -55,6 +55,13 @@ const GoodLine kGoodLines[] = {
     // --idle: the full-screen show, ended by any input too.
     {{"--idle"}, nullptr, kShow, TargetKind::kIdleScreen, 0},
     {{"-idle", "--output", "DP-1"}, "0x400007", kShow, TargetKind::kIdleScreen, 0},
+    // --wallpaper: under every window, whatever the environment says.
+    {{"--wallpaper"}, "0x400007", kShow, TargetKind::kWallpaper, 0},
+    {{"-wallpaper", "--output", "DP-1", "--monitors", "primary"},
+     nullptr,
+     kShow,
+     TargetKind::kWallpaper,
+     0},
     // --root: the daemon's window, hex (xscreensaver) or decimal (xsecurelock).
     {{"--root"}, "0x400007", kShow, kHost, 0x400007},
     {{"-root"}, "0X1A2b3C", kShow, kHost, 0x1A2B3C},
@@ -186,6 +193,15 @@ const BadLine kBadLines[] = {
     {{"--idle", "--window-id", "0x2c00003"},
      nullptr,
      "--idle goes only with the full-screen show (see --help)"},
+    {{"--wallpaper", "--window"},
+     nullptr,
+     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
+    {{"--root", "--wallpaper"},
+     "0x400007",
+     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
+    {{"--wallpaper", "--idle"},
+     nullptr,
+     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));
@@ -224,6 +240,9 @@ const WaylandLine kWaylandLines[] = {
     {{"--window"}, WaylandPath::kWindow, ""},
     {{"--window", "--wayland", "auto"}, WaylandPath::kWindow, ""},
     {{"--root"}, WaylandPath::kWindow, ""},
+    // A wallpaper is made through the layer shell too, on any output.
+    {{"--wallpaper"}, WaylandPath::kAuto, ""},
+    {{"--wallpaper", "--output", "DP-2"}, WaylandPath::kLayer, "DP-2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, WaylandLineTest, ::testing::ValuesIn(kWaylandLines));
@@ -301,6 +320,20 @@ const SettingLine kSettingLines[] = {
     {{"--root", "--keep-dark"}, [](ShowSettings& s) { s.pace = kHostWindowPace; }},
     {{"-keep-dark", "--window-id", "7"}, [](ShowSettings& s) { s.pace = kHostWindowPace; }},
     {{"--window"}, [](ShowSettings& s) { s.pace = kUnpaced; }},
+    // A wallpaper: slow and long unless told, dark scenes kept as elsewhere
+    // in a window of the show's own.
+    {{"--wallpaper"},
+     [](ShowSettings& s) {
+       s.pace = kWallpaperPace;
+       s.seconds = kWallpaperSeconds;
+     }},
+    {{"--wallpaper", "--pace", "max", "--seconds", "10"}, [](ShowSettings&) {}},
+    {{"--seconds=5", "-wallpaper", "--skip-dark"},
+     [](ShowSettings& s) {
+       s.pace = kWallpaperPace;
+       s.seconds = 5;
+       s.skip_dark = true;
+     }},
     {{"--window", "--keep-dark"}, [](ShowSettings&) {}},
     {{"--keep-dark"}, [](ShowSettings&) {}},
     {{"--seconds", "1"}, [](ShowSettings& s) { s.seconds = 1; }},

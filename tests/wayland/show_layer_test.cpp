@@ -73,6 +73,14 @@ class LayerShowTest : public ::testing::Test {
     return shot;
   }
 
+  // Lit pixels of the show and nothing of the background; nothing else at
+  // all unless the cursor may be over it.
+  bool Shows(const Screenshot& shot) const {
+    std::string stray;
+    if (shot.LitCount() == 0) return false;
+    return cursor_over_it_ ? shot.CountOf(kBackground) == 0 : shot.OnlyShowColours(stray);
+  }
+
   // Starts the show and waits until each of `outputs` shows lit pixels of it,
   // and nothing of the background, within 2 s. Some first scenes
   // legitimately draw nothing for a whole scene, so a show that stays dark is
@@ -89,9 +97,7 @@ class LayerShowTest : public ::testing::Test {
       ASSERT_TRUE(process_->Start(session_->Command(argv, environment), {}, {}, error)) << error;
       const auto shown = [&] {
         for (const char* output : outputs) {
-          const Screenshot shot = Shot(output);
-          std::string stray;
-          if (shot.LitCount() == 0 || !shot.OnlyShowColours(stray)) return false;
+          if (!Shows(Shot(output))) return false;
         }
         return true;
       };
@@ -166,6 +172,12 @@ class LayerShowTest : public ::testing::Test {
     session_->SignalCompositor(SIGSTOP);
     std::this_thread::sleep_for(stopped);
     session_->SignalCompositor(SIGCONT);
+    ExpectEndsHavingSlept();
+  }
+
+  // SIGTERM ends the show, whose summary says it slept half a second at
+  // least, unseen.
+  void ExpectEndsHavingSlept() {
     process_->Signal(SIGTERM);
     ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
     const std::string summary = process_->Stderr();
@@ -183,6 +195,8 @@ class LayerShowTest : public ::testing::Test {
   static std::string show_;
   static std::string window_program_;
   std::unique_ptr<ChildProcess> process_;
+  // The show takes no pointer, so the compositor draws its cursor over it.
+  bool cursor_over_it_ = false;
 };
 
 std::unique_ptr<SwaySession> LayerShowTest::session_;
@@ -199,7 +213,8 @@ TEST_F(LayerShowTest, ShowsOnEveryOutputAboveAWindow) {
   ASSERT_TRUE(window.Start(session_->Command({window_program_, "under"}), {}, {}, error)) << error;
   const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
   ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
-      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr() << " "
+      << DescribeWaitStatus(*window.WaitForExit(milliseconds(100)));
   // StartShow has seen palette pixels and neither the window's grey nor the
   // compositor's background on both outputs.
   ASSERT_NO_FATAL_FAILURE(StartShow());
@@ -533,6 +548,110 @@ TEST(LayerShowWithoutRuntimeDirTest, SaysSoInOneLineOfItsOwn) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_NE(said.find("XDG_RUNTIME_DIR is not set"), std::string::npos) << said;
   }
+}
+
+}  // namespace
+}  // namespace wayland_test
+
+namespace wayland_test {
+namespace {
+
+// A session of its own: the windows it opens stay out of the other tests.
+class LayerWallpaperTest : public LayerShowTest {
+ protected:
+  // The test window's grey, neither the show's colours nor the background.
+  static constexpr uint32_t kWindowGrey = 0x808080;
+
+  void SetUp() override {
+    LayerShowTest::SetUp();
+    cursor_over_it_ = true;
+  }
+
+  bool BothShown() { return Shows(Shot(kShowOutput)) && Shows(Shot(kOtherOutput)); }
+};
+
+TEST_F(LayerWallpaperTest, UnderEveryWindowOnEveryOutputAndOnlyASignalEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow({"--wallpaper"}));
+  // Clicks go past it to the desktop, on its output and the copy's.
+  ASSERT_NO_FATAL_FAILURE(Click(kShowOutput));
+  ASSERT_NO_FATAL_FAILURE(Click(kOtherOutput));
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("clicks"));
+
+  // A window mapped after it lies above it: its grey on top. (Before any
+  // key is typed: SDL's window would not outlive wtype's keymap.)
+  ChildProcess window;
+  std::string error;
+  ASSERT_TRUE(window.Start(session_->Command({window_program_, "over"}), {}, {}, error)) << error;
+  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
+      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  const auto grey = [&] {
+    return Shot(kShowOutput).CountOf(kWindowGrey) + Shot(kOtherOutput).CountOf(kWindowGrey);
+  };
+  // Most of its 320 x 240, tiled or not.
+  constexpr int kMostOfTheWindow = 320 * 240 / 2;
+  EXPECT_TRUE(WaitUntil([&] { return grey() > kMostOfTheWindow; }, milliseconds(3000)))
+      << "the window's grey is not on top within 3 s (" << grey() << " pixels of it)";
+  window.Signal(SIGTERM);
+  window.WaitForExit(milliseconds(2000));
+  EXPECT_TRUE(WaitUntil([&] { return BothShown(); }, milliseconds(3000)))
+      << "the show is not back on both outputs within 3 s of the window's going";
+
+  // Keys typed with no window to take them do not reach it either.
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "a"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
+  ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("typed keys"));
+  EXPECT_TRUE(BothShown()) << "the show or its copy went after the typed keys";
+
+  // SIGTERM ends the show with status 0, and its copy with it.
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shot(kOtherOutput).CountOf(kBackground) > 0; }, milliseconds(2000)))
+      << "the copy on " << kOtherOutput << " outlived the show";
+}
+
+// A session of its own, where no key was typed: SDL's window would not
+// outlive wtype's keymap.
+class LayerWallpaperCoveredTest : public LayerWallpaperTest {};
+
+// A full-screen window over it: the compositor sends the show's surface no
+// more frame callbacks, and the show sleeps until the window goes.
+TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartShow({"--wallpaper", "--monitors", "primary"}, {kShowOutput},
+                                    {"ATTRACTOR_SHOW_STATS=1"}));
+  ChildProcess window;
+  std::string error;
+  ASSERT_TRUE(window.Start(session_->Command({window_program_, "over"}), {}, {}, error)) << error;
+  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return session_->Swaymsg(
+            {criteria + " move container to output " + kShowOutput + ", fullscreen enable"});
+      },
+      milliseconds(3000)))
+      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  // Full screen, sway puts black around its 320 x 240: nothing of the show
+  // is left but for the cursor's few pixels, which the compositor draws.
+  constexpr int kWindowPixels = 320 * 240;
+  constexpr int kCursorAtMost = 1000;
+  int grey = 0;
+  int lit = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Screenshot shot = Shot(kShowOutput);
+        grey = shot.CountOf(kWindowGrey);
+        lit = shot.LitCount();
+        return grey == kWindowPixels && lit - grey < kCursorAtMost;
+      },
+      milliseconds(3000)))
+      << "the full-screen window did not hide the show within 3 s (" << grey << " grey, " << lit
+      << " lit)";
+  // Half a second after the frame it last asked for, it counts as unseen.
+  std::this_thread::sleep_for(milliseconds(1500));
+  window.Signal(SIGTERM);
+  window.WaitForExit(milliseconds(2000));
+  ExpectEndsHavingSlept();
 }
 
 }  // namespace

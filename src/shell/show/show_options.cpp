@@ -24,8 +24,10 @@ struct Given {
   bool root = false;
   bool window = false;
   bool idle = false;
+  bool wallpaper = false;
   std::optional<uint32_t> window_id;
   bool pace = false;       // --pace given, "max" included
+  bool seconds = false;    // --seconds given
   bool skip_dark = false;  // --skip-dark given
   bool keep_dark = false;  // --keep-dark given
 };
@@ -145,6 +147,14 @@ constexpr Row kTable[] = {
        g.idle = true;
        return std::string();
      }},
+    {"wallpaper", "",
+     "the show under every window, on every monitor, as a moving\n"
+     "wallpaper that keys, clicks and the focus never end (default\n"
+     "--pace 30000 --seconds 60)",
+     [](std::string_view, Given& g) {
+       g.wallpaper = true;
+       return std::string();
+     }},
     {"wayland", "PATH",
      "on Wayland: layer (the layer shell, above everything), window\n"
      "(SDL's window) or auto: the layer shell where offered (default)",
@@ -187,15 +197,19 @@ constexpr Row kTable[] = {
      [](const ShowSettings& s, std::vector<std::string>& args) {
        cli::AppendOption(args, "pace", s.pace == kUnpaced ? "max" : std::to_string(s.pace));
      }},
-    {"seconds", "S", "each attractor for S seconds, 1 to 3600 (default 10)",
+    {"seconds", "S",
+     "each attractor for S seconds, 1 to 3600 (default 10; 60 with\n"
+     "--wallpaper)",
      [](std::string_view value, Given& g) {
+       g.seconds = true;
        return ParseWhole(value, 1, kLongestSeconds, g.options.settings.seconds)
                   ? std::string()
                   : NotInRange(1, kLongestSeconds);
      },
+     // Always said: the timer without --seconds depends on where the show
+     // draws.
      [](const ShowSettings& s, std::vector<std::string>& args) {
-       if (s.seconds != Defaults().seconds)
-         cli::AppendOption(args, "seconds", std::to_string(s.seconds));
+       cli::AppendOption(args, "seconds", std::to_string(s.seconds));
      }},
     {"scenes", "LIST",
      "only these scenes: names, numbers or families (below),\n"
@@ -316,6 +330,9 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   if (g.idle && (g.window || g.root || g.window_id)) {
     return "--idle goes only with the full-screen show (see --help)";
   }
+  if (g.wallpaper && (g.window || g.root || g.window_id || g.idle)) {
+    return "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)";
+  }
   if (g.window_id) {
     o.target = TargetKind::kHostWindow;
     o.host_window = *g.window_id;
@@ -330,6 +347,8 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
     o.target = TargetKind::kWindow;
   } else if (g.idle) {
     o.target = TargetKind::kIdleScreen;
+  } else if (g.wallpaper) {
+    o.target = TargetKind::kWallpaper;
   }
   // The layer shell makes only the full-screen show; an output can be chosen
   // only through it.
@@ -352,6 +371,10 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
     return "--skip-dark and --keep-dark say opposite things (see --help)";
   const bool host_defaults = ShowTarget(o).HostDefaults();
   if (!g.pace && host_defaults) o.settings.pace = kHostWindowPace;
+  if (ShowTarget(o).BelowWindows()) {
+    if (!g.pace) o.settings.pace = kWallpaperPace;
+    if (!g.seconds) o.settings.seconds = kWallpaperSeconds;
+  }
   o.settings.skip_dark = g.skip_dark || (host_defaults && !g.keep_dark);
   return "";
 }
@@ -403,7 +426,7 @@ std::vector<ShowOptionRow> ShowOptionRows() {
 }
 
 std::string ShowUsage() {
-  return "Usage: attractor-show [--window | --root | --window-id ID] [OPTION...]\n"
+  return "Usage: attractor-show [--window | --root | --window-id ID | --wallpaper] [OPTION...]\n"
          "\n"
          "Strange attractors drawn one point at a time on black, a new one every\n"
          "10 seconds. With no options the show covers every monitor, each with a\n"
@@ -442,6 +465,13 @@ std::string ShowUsage() {
          "while it runs says so and ends at once (status 0). With --idle any key,\n"
          "any click and the pointer moved end it too, as an idle screen's users\n"
          "expect (for swayidle: swayidle timeout 600 'attractor-show --idle').\n"
+         "\n"
+         "With --wallpaper the show lies under every window: on Wayland on the\n"
+         "layer shell's bottom layer of every output, each with a show of its\n"
+         "own; on X11 on the root window. Keys, clicks and the focus go to the\n"
+         "desktop; SIGTERM, SIGINT or SIGHUP end it, and so does the display's or\n"
+         "its surface's going. Paced at 30000 points a second with a minute a\n"
+         "scene, it takes a sliver of a core, and sleeps while it is covered.\n"
          "\n"
          "A scene listed twice in --scenes is chosen twice as often. With --seed the\n"
          "first scene is the same every time (the later ones depend on how far each\n"

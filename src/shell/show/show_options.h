@@ -21,6 +21,7 @@ enum class TargetKind {
   kWindow,      // a normal window of its own (--window)
   kHostWindow,  // a window another program made (--window-id, XSCREENSAVER_WINDOW)
   kRootWindow,  // the screen's root window (--root alone)
+  kWallpaper,   // under every window, on every monitor (--wallpaper)
 };
 
 // How the full-screen show is made on a Wayland desktop (--wayland).
@@ -75,6 +76,10 @@ inline constexpr int64_t kFastestPace = 100'000'000;
 inline constexpr int kLongestSeconds = 3600;
 // The pace in another program's window (--root, --window-id) without --pace.
 inline constexpr int64_t kHostWindowPace = 300'000;
+// A wallpaper's pace and timer without --pace and --seconds: it runs all day
+// in the corner of the eye, at a sliver of a core.
+inline constexpr int64_t kWallpaperPace = 30'000;
+inline constexpr int kWallpaperSeconds = 60;
 
 // --history none: no history kept.
 inline constexpr std::string_view kNoHistory = "none";

@@ -54,6 +54,16 @@ struct TargetPolicy {
   // Space pauses and resumes the drawing, s saves the picture. Elsewhere
   // those keys do what any other key does.
   bool try_out_keys;
+  // The show lies under every window, as a wallpaper: on Wayland on the
+  // bottom layer, taking neither keyboard nor clicks; paced at
+  // kWallpaperPace with kWallpaperSeconds a scene unless told otherwise.
+  bool below_windows;
+  // Every other monitor gets a show of its own (a copy of the program), as
+  // --monitors allows.
+  bool copies_on_other_monitors;
+  // What a copy on another monitor is told beyond its cover's arguments to
+  // be the same kind of show; null: nothing.
+  const char* copy_option;
 };
 
 // What a key pressed in the show's window does.
@@ -80,7 +90,10 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .any_input_ends_show = false,
                                                    .video_driver = nullptr,
                                                    .host_defaults = false,
-                                                   .try_out_keys = false};
+                                                   .try_out_keys = false,
+                                                   .below_windows = false,
+                                                   .copies_on_other_monitors = true,
+                                                   .copy_option = nullptr};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
@@ -89,6 +102,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
     case TargetKind::kIdleScreen: {
       TargetPolicy idle = kFullScreenPolicy;
       idle.any_input_ends_show = true;
+      idle.copy_option = "--idle";
       return idle;
     }
     case TargetKind::kWindow:
@@ -105,7 +119,10 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .any_input_ends_show = false,
               .video_driver = nullptr,
               .host_defaults = false,
-              .try_out_keys = true};
+              .try_out_keys = true,
+              .below_windows = false,
+              .copies_on_other_monitors = false,
+              .copy_option = nullptr};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -120,7 +137,10 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .any_input_ends_show = false,
               .video_driver = "x11",
               .host_defaults = true,
-              .try_out_keys = false};
+              .try_out_keys = false,
+              .below_windows = false,
+              .copies_on_other_monitors = false,
+              .copy_option = nullptr};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -135,7 +155,22 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .any_input_ends_show = false,
               .video_driver = "x11",
               .host_defaults = true,
-              .try_out_keys = false};
+              .try_out_keys = false,
+              .below_windows = false,
+              .copies_on_other_monitors = false,
+              .copy_option = nullptr};
+    case TargetKind::kWallpaper: {
+      // On X11 the root window, under every window; on Wayland a layer
+      // surface of its own on each output. Keys, clicks and the focus
+      // belong to the desktop: only signals and the display's going end it.
+      TargetPolicy wallpaper = TargetPolicyOf(TargetKind::kRootWindow);
+      wallpaper.layer_shell_allowed = true;
+      wallpaper.host_defaults = false;
+      wallpaper.below_windows = true;
+      wallpaper.copies_on_other_monitors = true;
+      wallpaper.copy_option = "--wallpaper";
+      return wallpaper;
+    }
   }
   std::abort();  // not a TargetKind
 }
@@ -180,6 +215,12 @@ class ShowTarget {
   bool AnyInputEndsShow() const { return policy_.any_input_ends_show; }
   const char* VideoDriver() const { return policy_.video_driver; }
   bool HostDefaults() const { return policy_.host_defaults; }
+  bool BelowWindows() const { return policy_.below_windows; }
+  bool CopiesOnOtherMonitors() const { return policy_.copies_on_other_monitors; }
+  // Empty: a copy needs nothing beyond its cover's arguments.
+  std::string CopyOption() const {
+    return policy_.copy_option == nullptr ? "" : policy_.copy_option;
+  }
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot
   // make the target.

@@ -41,8 +41,13 @@ std::string OutputNames(const std::vector<wayland_layer::OutputInfo>& outputs) {
 }  // namespace
 
 LayerBackend::LayerBackend(std::unique_ptr<LayerShellDisplay> display,
-                           std::unique_ptr<LayerSurface> show, bool copy)
-    : display_(std::move(display)), show_(std::move(show)), copy_(copy), covers_(*display_) {
+                           std::unique_ptr<LayerSurface> show, bool copy,
+                           wayland_layer::SurfaceLayer layer)
+    : display_(std::move(display)),
+      show_(std::move(show)),
+      copy_(copy),
+      below_(layer == wayland_layer::SurfaceLayer::kBottom),
+      covers_(*display_, layer) {
   if (copy_) return;
   for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
     OtherOutputAdded(output.name);
@@ -101,9 +106,10 @@ void LayerBackend::Show() { covers_.Paint(); }
 void LayerBackend::Poll(ShowEventSink& sink) {
   Take(0, &sink);
   // A copy that ended while its output is still there (its removal, read
-  // first, would say otherwise) was clicked or closed: so is the show.
+  // first, would say otherwise) was clicked or closed: so is the show. A
+  // wallpaper's copy takes no input: it is started again instead.
   for (OtherOutput& other : others_) {
-    if (!std::exchange(other.copy_ended, false) || !other.there) continue;
+    if (!std::exchange(other.copy_ended, false) || !other.there || below_) continue;
     sink.Deliver({.kind = ShowEventKind::kCoverClicked});
   }
   covers_.Paint();
@@ -182,7 +188,9 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       break;
     case EventKind::kSurfaceClosed:
       if (on_show) {
-        sink.Deliver({.kind = ShowEventKind::kCloseAsked});
+        // Under the windows nobody asks: the compositor took the surface
+        // away, and the show has nowhere to draw.
+        sink.Deliver({.kind = below_ ? ShowEventKind::kWindowGone : ShowEventKind::kCloseAsked});
       } else if (covers_.Covers(event.surface)) {
         sink.Deliver({.kind = ShowEventKind::kCoverClosed});
       }
@@ -202,8 +210,9 @@ std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
   for (const OtherOutput& other : others_) {
     args.push_back(other.there ? std::vector<std::string>{"--output", other.name}
                                : std::vector<std::string>{});
-    // A copy of an idle screen ends on input on its output, and the show with it.
-    if (other.there && copies_idle_) args.back().emplace_back("--idle");
+    // A copy of an idle screen ends on input on its output, and the show
+    // with it; a wallpaper's lies under the windows too.
+    if (other.there && !copy_option_.empty()) args.back().push_back(copy_option_);
   }
   return args;
 }
@@ -297,13 +306,16 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             OutputNames(outputs) + ")";
     return nullptr;
   }
-  // A copy of the show on another output only draws.
+  // A copy of the show on another output only draws; a wallpaper takes no
+  // input at all.
   const bool copy = MonitorOfThisShow() > 0;
-  std::unique_ptr<LayerSurface> show =
-      display->CreateSurface(output,
-                             copy ? wayland_layer::SurfaceInput::kPointer
-                                  : wayland_layer::SurfaceInput::kKeyboardAndPointer,
-                             error);
+  const wayland_layer::SurfaceLayer layer = target.BelowWindows()
+                                                ? wayland_layer::SurfaceLayer::kBottom
+                                                : wayland_layer::SurfaceLayer::kOverlay;
+  wayland_layer::SurfaceInput input = wayland_layer::SurfaceInput::kKeyboardAndPointer;
+  if (copy) input = wayland_layer::SurfaceInput::kPointer;
+  if (target.BelowWindows()) input = wayland_layer::SurfaceInput::kNothing;
+  std::unique_ptr<LayerSurface> show = display->CreateSurface(output, input, error, layer);
   if (show == nullptr) {
     error = "attractor-show: " + error;
     return nullptr;
@@ -320,8 +332,8 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             (display->Error().empty() ? "" : ": " + display->Error());
     return nullptr;
   }
-  auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy);
-  backend->CopiesEndOnAnyInput(target.AnyInputEndsShow());
+  auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy, layer);
+  backend->TellCopies(target.CopyOption());
   return backend;
 }
 

@@ -24,16 +24,22 @@ namespace shell {
 // A copy (started by the show for another output) never takes the keyboard;
 // a click on it ends it, and a copy that ends while its output is there ends
 // the show: the click (or the compositor's close) that ended it is the show's.
+//
+// As a wallpaper every surface lies on the bottom layer instead, under
+// every window, and takes neither keyboard nor clicks; a copy that ends is
+// started again, and the compositor's close of the show's surface ends it.
 class LayerBackend final : public WindowBackend {
  public:
   LayerBackend(std::unique_ptr<wayland_layer::LayerShellDisplay> display,
-               std::unique_ptr<wayland_layer::LayerSurface> show, bool copy);
+               std::unique_ptr<wayland_layer::LayerSurface> show, bool copy,
+               wayland_layer::SurfaceLayer layer);
   LayerBackend(const LayerBackend&) = delete;
   LayerBackend& operator=(const LayerBackend&) = delete;
   ~LayerBackend() override;
 
-  // The copies on the other outputs end on any input there too (--idle).
-  void CopiesEndOnAnyInput(bool idle) { copies_idle_ = idle; }
+  // What each copy is told beyond its output to be the same kind of show
+  // (ShowTarget::CopyOption); empty: nothing.
+  void TellCopies(std::string option) { copy_option_ = std::move(option); }
 
   const char* PresentPathName() const override { return "layer shell"; }
   int RefreshHz() override;
@@ -81,7 +87,10 @@ class LayerBackend final : public WindowBackend {
   std::unique_ptr<wayland_layer::LayerShellDisplay> display_;
   std::unique_ptr<wayland_layer::LayerSurface> show_;
   bool copy_;
-  bool copies_idle_ = false;
+  // On the bottom layer, as a wallpaper: nothing the desktop's user
+  // does there ends the show.
+  bool below_;
+  std::string copy_option_;
   std::vector<OtherOutput> others_;
   bool covers_changed_ = false;
   // A copy never gets the keyboard: it starts at once.

@@ -9,8 +9,11 @@ bool LayerCovers::Cover(const std::string& output, std::string& error) {
                   [&](const CoveredOutput& c) { return c.surface->Output() == output; })) {
     return true;
   }
+  const wayland_layer::SurfaceInput input = layer_ == wayland_layer::SurfaceLayer::kBottom
+                                                ? wayland_layer::SurfaceInput::kNothing
+                                                : wayland_layer::SurfaceInput::kPointer;
   std::unique_ptr<wayland_layer::LayerSurface> surface =
-      display_.CreateSurface(output, wayland_layer::SurfaceInput::kPointer, error);
+      display_.CreateSurface(output, input, error, layer_);
   if (surface == nullptr) return false;
   covers_.push_back({std::move(surface)});
   return true;

@@ -11,10 +11,12 @@ namespace shell {
 
 // The outputs other than the show's own, each under a black layer surface
 // that never takes the keyboard: a click on one is a click outside the show.
+// Under the windows (a wallpaper's) the covers take no clicks either.
 // Outputs come and go while the show runs; each new one is covered at once.
 class LayerCovers {
  public:
-  explicit LayerCovers(wayland_layer::LayerShellDisplay& display) : display_(display) {}
+  LayerCovers(wayland_layer::LayerShellDisplay& display, wayland_layer::SurfaceLayer layer)
+      : display_(display), layer_(layer) {}
 
   // Covers the output named `output` (nothing when it is covered already);
   // false with `error` when the compositor would not.
@@ -37,6 +39,7 @@ class LayerCovers {
   };
 
   wayland_layer::LayerShellDisplay& display_;
+  wayland_layer::SurfaceLayer layer_;
   std::vector<CoveredOutput> covers_;
   std::vector<uint32_t> black_;
 };

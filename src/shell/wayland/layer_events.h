@@ -67,6 +67,16 @@ struct Event {
 enum class SurfaceInput {
   kKeyboardAndPointer,  // the keyboard for itself (exclusive), and clicks
   kPointer,             // clicks only; the keyboard never comes to it
+  kNothing,             // neither: keys and clicks go to the surfaces below
+};
+
+// Where a surface lies among the others.
+enum class SurfaceLayer {
+  kOverlay,  // above every window, panel and full-screen program
+  // Under every window, above the background layer: a wallpaper's. Not the
+  // background layer itself, where the desktop's own background program
+  // (swaybg) lies: sway draws a surface put there later under it.
+  kBottom,
 };
 
 // A name for each kind, for logs and the demo's lines.

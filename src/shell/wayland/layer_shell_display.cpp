@@ -322,7 +322,8 @@ wl_output* LayerShellDisplay::OutputProxy(uint32_t global) {
 
 std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string& output,
                                                                SurfaceInput input,
-                                                               std::string& error) {
+                                                               std::string& error,
+                                                               SurfaceLayer layer) {
   if (layer_shell_ == nullptr || compositor_ == nullptr || shm_ == nullptr) {
     error = "the compositor offers no layer shell (zwlr_layer_shell_v1)";
     return nullptr;
@@ -333,7 +334,7 @@ std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string
     return nullptr;
   }
   std::unique_ptr<LayerSurface> surface(
-      new LayerSurface(*this, target->info.global, output, target->info.scale, input));
+      new LayerSurface(*this, target->info.global, output, target->info.scale, input, layer));
   if (!surface->Make()) {
     error = "cannot make a layer surface on " + output;
     return nullptr;

@@ -61,12 +61,13 @@ class LayerShellDisplay final : private InputSink {
   // The outputs announced so far and not removed, in their order.
   std::vector<OutputInfo> Outputs() const;
 
-  // A surface covering the output named `output` on the overlay layer, with
-  // the namespace "attractor-show", taking the `input` given (the keyboard
+  // A surface covering the output named `output` on `layer`, with the
+  // namespace "attractor-show", taking the `input` given (the keyboard
   // through keyboard interactivity exclusive). Null, with `error`, with no
   // layer shell or no such output.
   std::unique_ptr<LayerSurface> CreateSurface(const std::string& output, SurfaceInput input,
-                                              std::string& error);
+                                              std::string& error,
+                                              SurfaceLayer layer = SurfaceLayer::kOverlay);
 
   // Sends what is queued, then waits until the compositor sends something,
   // `timeout` has passed (null: no limit) or a signal arrives that `mask`

@@ -24,6 +24,16 @@ constexpr uint32_t kAllEdges =
 constexpr uint32_t kKeyboardExclusive = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
 constexpr uint32_t kKeyboardNone = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
 
+uint32_t ShellLayerOf(SurfaceLayer layer) {
+  switch (layer) {
+    case SurfaceLayer::kOverlay:
+      return ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+    case SurfaceLayer::kBottom:
+      return ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
+  }
+  return ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;  // not a SurfaceLayer
+}
+
 // wl_surface requests by the version that brought them.
 constexpr uint32_t kBufferScaleSince = 3;
 constexpr uint32_t kDamageBufferSince = 4;
@@ -34,11 +44,12 @@ constexpr std::chrono::seconds kAskForAFrameEvery{1};
 }  // namespace
 
 LayerSurface::LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output,
-                           int scale, SurfaceInput input)
+                           int scale, SurfaceInput input, SurfaceLayer layer)
     : display_(display),
       output_global_(output_global),
       output_(std::move(output)),
       input_(input),
+      layer_(layer),
       scale_(std::max(scale, 1)) {
   display_.Register(this);
 }
@@ -57,8 +68,8 @@ bool LayerSurface::Make() {
   wl_output* output = display_.OutputProxy(output_global_);
   if (output == nullptr) return false;
   surface_ = wl_compositor_create_surface(display_.compositor_);
-  layer_surface_ = zwlr_layer_shell_v1_get_layer_surface(
-      display_.layer_shell_, surface_, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kNamespace);
+  layer_surface_ = zwlr_layer_shell_v1_get_layer_surface(display_.layer_shell_, surface_, output,
+                                                         ShellLayerOf(layer_), kNamespace);
   static const zwlr_layer_surface_v1_listener listener = {.configure = &LayerSurface::OnConfigure,
                                                           .closed = &LayerSurface::OnClosed};
   zwlr_layer_surface_v1_add_listener(layer_surface_, &listener, this);
@@ -67,6 +78,12 @@ bool LayerSurface::Make() {
   zwlr_layer_surface_v1_set_exclusive_zone(layer_surface_, -1);
   zwlr_layer_surface_v1_set_keyboard_interactivity(
       layer_surface_, TakesKeyboard() ? kKeyboardExclusive : kKeyboardNone);
+  if (input_ == SurfaceInput::kNothing) {
+    // An empty input region: clicks and pointer motion reach what is below.
+    wl_region* none = wl_compositor_create_region(display_.compositor_);
+    wl_surface_set_input_region(surface_, none);
+    wl_region_destroy(none);
+  }
   // A size of 0 x 0: the output's, as the anchors ask.
   zwlr_layer_surface_v1_set_size(layer_surface_, 0, 0);
   wl_surface_commit(surface_);

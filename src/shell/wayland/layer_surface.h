@@ -18,7 +18,7 @@ namespace wayland_layer {
 
 class LayerShellDisplay;
 
-// One surface on the overlay layer of one output, covering all of it (held to
+// One surface on the overlay or bottom layer of one output, covering all of it (held to
 // all four edges, over every other surface's reserved room), made by
 // LayerShellDisplay::CreateSurface. The picture is put to it through two
 // wl_shm buffers, one frame at a time: a frame is presented only after the
@@ -63,7 +63,7 @@ class LayerSurface {
   using Clock = std::chrono::steady_clock;
 
   LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output, int scale,
-               SurfaceInput input);
+               SurfaceInput input, SurfaceLayer layer);
   // Makes the Wayland objects and commits the first, empty state.
   bool Make();
   // The output's scale changed.
@@ -86,6 +86,7 @@ class LayerSurface {
   uint32_t output_global_;
   std::string output_;
   SurfaceInput input_;
+  SurfaceLayer layer_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_surface_ = nullptr;
   wl_callback* frame_ = nullptr;
