@@ -49,7 +49,7 @@ class SdlBackend final : public WindowBackend {
   bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
   bool Seen(int64_t now) override { return visibility_.Seen(now); }
   void Withdraw() override;
-  int EndStatus() const override { return lost_ ? 1 : 0; }
+  int EndStatus() override { return lost_ ? 1 : 0; }
 
  private:
   // The monitors as they are now, each a rectangle of the screen.

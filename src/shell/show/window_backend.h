@@ -87,7 +87,7 @@ class WindowBackend {
   virtual void Withdraw() = 0;
   // The status the show ends with: 1 once the connection to the window
   // system was lost (the show could not go on), otherwise 0.
-  virtual int EndStatus() const { return 0; }
+  virtual int EndStatus() { return 0; }
 };
 
 // One way of making the target's windows, a row of a table of backends

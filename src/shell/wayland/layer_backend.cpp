@@ -250,6 +250,17 @@ void LayerBackend::OtherOutputRemoved(const std::string& output) {
   }
 }
 
+int LayerBackend::EndStatus() {
+  // A look without a wait: what the compositor has sent, or that it has gone.
+  const bool lost_before = lost_;
+  Take(0, nullptr);
+  if (lost_ && !lost_before && !error_.empty()) {
+    std::fprintf(stderr, "attractor-show: %s\n", error_.c_str());
+    error_.clear();
+  }
+  return lost_ ? 1 : 0;
+}
+
 void LayerBackend::CheckErrors(ShowEventSink& sink) {
   if (!lost_ || error_.empty()) return;
   std::fprintf(stderr, "attractor-show: %s\n", error_.c_str());

@@ -64,7 +64,9 @@ class LayerBackend final : public WindowBackend {
   // older surface of the same layer above a newer one).
   void CoverDrawnByCopy(size_t index, bool drawn) override;
   void Withdraw() override;
-  int EndStatus() const override { return lost_ ? 1 : 0; }
+  // Looks at the connection once more first: a show ended by another cause
+  // (a copy that ended as the compositor went) may not have read the loss.
+  int EndStatus() override;
 
  private:
   // Reads what the compositor has sent, waiting up to `nanos` for it (0: not
