@@ -647,8 +647,10 @@ TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
       milliseconds(3000)))
       << "the full-screen window did not hide the show within 3 s (" << grey << " grey, " << lit
       << " lit)";
-  // Half a second after the frame it last asked for, it counts as unseen.
-  std::this_thread::sleep_for(milliseconds(1500));
+  // Half a second after the frame it last asked for, it counts as unseen:
+  // covered for three seconds, a loaded machine still leaves it more than
+  // half a second asleep (1.5 s left it 0.4 s once in twenty runs).
+  std::this_thread::sleep_for(milliseconds(3000));
   window.Signal(SIGTERM);
   window.WaitForExit(milliseconds(2000));
   ExpectEndsHavingSlept();
