@@ -15,7 +15,7 @@ inline constexpr std::array<Rgb, 16> kCgaPalette = {
 
 // Palette colour of an index; indices outside 0..15 wrap, as a 4-bit colour
 // register would.
-constexpr Rgb CgaColor(int16_t index) { return kCgaPalette[static_cast<uint16_t>(index) & 0x0F]; }
+constexpr Rgb CgaColour(int16_t index) { return kCgaPalette[static_cast<uint16_t>(index) & 0x0F]; }
 
 // The palette index of a colour, or -1 when the colour is not in the palette.
 constexpr int CgaIndexOf(Rgb colour) {

@@ -116,8 +116,8 @@ Picture ContactSheet(const std::vector<SheetEntry>& entries, const SheetLayout& 
 }
 
 RgbPicture ContactSheet(const std::vector<RgbSheetEntry>& entries, const SheetLayout& l) {
-  return Sheet(entries, l, attractors::CgaColor(kSheetGapColour),
-               attractors::CgaColor(kSheetLabelColour));
+  return Sheet(entries, l, attractors::CgaColour(kSheetGapColour),
+               attractors::CgaColour(kSheetLabelColour));
 }
 
 std::string LabelOf(const std::string& path) {

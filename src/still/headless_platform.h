@@ -38,7 +38,7 @@ class HeadlessPlatform : public attractors::Platform {
   // Seeded when made: the same command gives the same run.
   void SeedRandom() override {}
   float NextRandom() override { return draws_.Next(); }
-  attractors::Rgb PaletteColor(int16_t index) override { return attractors::CgaColor(index); }
+  attractors::Rgb PaletteColor(int16_t index) override { return attractors::CgaColour(index); }
   void ClearSurface() override { recorder_.Clear(); }
   void PlotPoint(float x, float y, attractors::Rgb colour) override {
     recorder_.Plot(x, y, attractors::CgaIndexOf(colour));

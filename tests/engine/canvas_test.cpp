@@ -123,7 +123,7 @@ class InterfacePlatform final : public Platform {
 
   void SeedRandom() override {}
   float NextRandom() override { return draws_.at(next_draw_++); }
-  Rgb PaletteColor(int16_t index) override { return CgaColor(index); }
+  Rgb PaletteColor(int16_t index) override { return CgaColour(index); }
   void ClearSurface() override { std::fill(pixels.begin(), pixels.end(), 0u); }
   void PlotPoint(float x, float y, Rgb colour) override {
     int column = 0;

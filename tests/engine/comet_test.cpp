@@ -216,7 +216,7 @@ TEST_F(CometRun, TenOrbitsOfAThousandPointsPerColour) {
       const auto& p = platform.Plots()[k * 1000 + i];
       ASSERT_EQ(p.h, H(platform, starts[k].x)) << "orbit " << k << " point " << i;
       ASSERT_EQ(p.v, V(platform, orbit[i].y)) << "orbit " << k << " point " << i;
-      ASSERT_EQ(p.colour, CgaColor(k < 10 ? 9 : 15)) << "orbit " << k;
+      ASSERT_EQ(p.colour, CgaColour(k < 10 ? 9 : 15)) << "orbit " << k;
     }
   }
   struct Counters {

@@ -136,7 +136,7 @@ TEST_F(DiamondRun, OrbitFollowsTheFormulaThroughFiveThousandPointsPerColour) {
   EXPECT_EQ(r.state.A, p.a);
   EXPECT_EQ(r.state.B, p.b);
   EXPECT_EQ(r.state.C, p.c);
-  const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+  const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
   double x = 0;
   double y = 0;
   for (int64_t i = 0; i < total; ++i) {

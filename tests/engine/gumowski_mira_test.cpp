@@ -61,7 +61,7 @@ void ExpectPlotsFollow(const FakePlatform& f, const std::vector<Point>& expected
     const auto [h, v] = to_position(expected[i]);
     ASSERT_EQ(f.Plots()[i].h, h) << "point " << i;
     ASSERT_EQ(f.Plots()[i].v, v) << "point " << i;
-    ASSERT_EQ(f.Plots()[i].colour, CgaColor(colours[i / 1000])) << "point " << i;
+    ASSERT_EQ(f.Plots()[i].colour, CgaColour(colours[i / 1000])) << "point " << i;
   }
 }
 

@@ -140,7 +140,7 @@ TEST(Hopalong, WorkedFirstThreePoints) {
       const PlotCall& plot = platform.Plots()[i];
       EXPECT_EQ(plot.h, PlottedAcross(platform, x_new, c.member.k)) << where;
       EXPECT_EQ(plot.v, PlottedDown(platform, y_new, c.member.k)) << where;
-      EXPECT_EQ(plot.colour, CgaColor(9)) << where;
+      EXPECT_EQ(plot.colour, CgaColour(9)) << where;
     }
   }
 }
@@ -160,7 +160,7 @@ TEST(Hopalong, OrbitRunsOnAcrossColoursOf10000Points) {
     ASSERT_EQ(platform.Plots().size(), static_cast<size_t>(total)) << member.name;
 
     const Params p = martin ? Params{(0.25f * 0.1) + 3.1, 0, 0} : kWorkedHopParams;
-    const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+    const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
     double x = 0, y = 0;
     for (int64_t i = 0; i < total; ++i) {
       const double x_new = member.x_update(x, y, p);

@@ -80,7 +80,7 @@ TEST_F(Lorenz2Run, ClearsTwiceThenPlotsTheStartPoint) {
   const auto& first = platform.Plots()[0];
   EXPECT_EQ(first.h, static_cast<float>(3.141593 * 300 + 7680.0));
   EXPECT_EQ(first.v, static_cast<float>(3.141593 * -150 + 11520.0));
-  EXPECT_EQ(first.colour, CgaColor(9));
+  EXPECT_EQ(first.colour, CgaColour(9));
   EXPECT_EQ(platform.DrawsTaken(), 4) << "three parameters and one colour";
 }
 
@@ -92,7 +92,7 @@ TEST_F(Lorenz2Run, ColourLasts10001PointsAndTheOrbitContinues) {
   ASSERT_EQ(platform.Plots().size(), static_cast<size_t>(total));
 
   ReferenceLorenz ref{.p = {10, 28, 0.7 + 4.3 * 0.5}};
-  const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+  const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
   for (int64_t i = 0; i < total; ++i) {
     const auto& p = platform.Plots()[i];
     ASSERT_EQ(p.h, ref.H(platform)) << "point " << i;

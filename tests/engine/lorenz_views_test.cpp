@@ -72,7 +72,7 @@ TEST(LorenzViews, SameDrawsGiveTheSameOrbitInEachMapping) {
       const auto& plot = platform.Plots()[i];
       ASSERT_EQ(plot.h, view.across(p, w)) << "point " << i;
       ASSERT_EQ(plot.v, view.down(p, h)) << "point " << i;
-      ASSERT_EQ(plot.colour, CgaColor(9)) << "point " << i;
+      ASSERT_EQ(plot.colour, CgaColour(9)) << "point " << i;
       p = LorenzStep(p, 10, 28, 0.5 * 4.3 + 0.7);
     }
     EXPECT_EQ(state.X, 0) << "the time-up reset zeroes the orbit";

@@ -184,7 +184,7 @@ TEST(PickoverMaps, ColourLasts50000PointsAndTheResetZeroesTheMap) {
 
     const auto& plots = run.platform.Plots();
     ASSERT_EQ(plots.size(), static_cast<size_t>(total));
-    const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+    const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
     for (int64_t i = 0; i < total; ++i) {
       ASSERT_EQ(plots[i].colour, colours[i / 50000]) << "point " << i;
     }

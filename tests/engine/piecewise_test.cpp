@@ -91,7 +91,7 @@ TEST(FourDrawMaps, WorkedFirstPointsAndTheirPlots) {
       const auto& plot = run.platform.Plots()[i];
       EXPECT_EQ(plot.h, static_cast<float>((got[i].x * c.k) + (width / c.dx)));
       EXPECT_EQ(plot.v, static_cast<float>((got[i].y * c.k) + (height / 2)));
-      EXPECT_EQ(plot.colour, CgaColor(9));
+      EXPECT_EQ(plot.colour, CgaColour(9));
     }
   }
 }
@@ -150,7 +150,7 @@ TEST(PiecewiseMaps, OrbitAgreesWithAReferenceAcrossColourCycles) {
     c.procedure(run.show);
     ASSERT_EQ(run.platform.Plots().size(), static_cast<size_t>(total));
     Reference ref{FromDraws(draws)};
-    const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+    const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
     const float centre_h = run.platform.Units().Width() / 2.0;
     const float centre_v = run.platform.Units().Height() / 2.0;
     for (int i = 0; i < total; ++i) {

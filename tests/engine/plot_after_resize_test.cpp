@@ -114,7 +114,7 @@ TEST(PlotAfterResize, TheNextPointLandsWhereTheNewSizePutsIt) {
       if (!new_units.ToPixel(h, v, column, row)) continue;
       landed = true;
       std::vector<uint32_t> expected(kNewWidth * kNewHeight, 0u);
-      expected[static_cast<size_t>(row) * kNewWidth + column] = CgaColor(s.ColorIndex);
+      expected[static_cast<size_t>(row) * kNewWidth + column] = CgaColour(s.ColorIndex);
       EXPECT_TRUE(host.PictureAfter() == expected)
           << "resized at pump " << resize_at << ": expected only pixel (" << column << ", " << row
           << ") lit";

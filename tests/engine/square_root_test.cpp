@@ -69,7 +69,7 @@ TEST(SquareRootMaps, OrbitAgreesWithAReferenceAcrossColourCycles) {
     run.Queue(draws);
     run.RunFor(m.procedure, total);
     ASSERT_EQ(run.platform.Plots().size(), static_cast<size_t>(total));
-    const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+    const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
     double x = 0, y = 0;
     for (int i = 0; i < total; ++i) {
       const double xn = a - y;

@@ -155,7 +155,7 @@ TEST(ThreePly, OrbitFollowsTheFormulasThroughTenThousandPointsPerColour) {
   // Parameters about 10, -16 and 22, for which every member stays bounded;
   // then colours 9, 15 and 12.
   const float draws[] = {0.55f, 0.42f, 0.61f};
-  const Rgb colours[] = {CgaColor(9), CgaColor(15), CgaColor(12)};
+  const Rgb colours[] = {CgaColour(9), CgaColour(15), CgaColour(12)};
   const int64_t total = 2 * kPointsPerColour + 5;
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.name);

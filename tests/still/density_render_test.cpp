@@ -42,8 +42,8 @@ TEST(DensityRender, CountsMeanColoursAndTheToneCurveAsWorkedByHand) {
   still::DensityHost host(state, 4, 3, still::DrawSource({}, 1), 100);
   attractors::DensityCanvas& canvas = host.Canvas();
   const DensityPixel* cells = host.Pixels();
-  const attractors::Rgb blue = attractors::CgaColor(9), yellow = attractors::CgaColor(14);
-  const attractors::Rgb red = attractors::CgaColor(12);
+  const attractors::Rgb blue = attractors::CgaColour(9), yellow = attractors::CgaColour(14);
+  const attractors::Rgb red = attractors::CgaColour(12);
   canvas.PlotPoint(100, 100, blue);  // pixel (0, 0), three times
   canvas.PlotPoint(3839, 3839, blue);
   canvas.PlotPoint(0, 0, yellow);
@@ -92,7 +92,7 @@ TEST(DensityRender, ADotCountsEveryPixelOfItsBlockOnceClippedAtTheEdges) {
   // alone.
   attractors::ShowState state{};
   still::DensityHost host(state, 6, 4, still::DrawSource({}, 1), 100);
-  PlotThreeDots(host, attractors::CgaColor(12));
+  PlotThreeDots(host, attractors::CgaColour(12));
   still::CountsHost counts_host(state, 6, 4, still::DrawSource({}, 1), 100);
   PlotThreeDots(counts_host, attractors::NoColour{});
   const uint32_t expected[4][6] = {

@@ -73,7 +73,7 @@ class FakePlatform : public attractors::Platform {
   }
   attractors::Rgb PaletteColor(int16_t index) override {
     Log("PaletteColor");
-    return attractors::CgaColor(index);
+    return attractors::CgaColour(index);
   }
   void ClearSurface() override {
     Log("ClearSurface");
