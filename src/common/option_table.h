@@ -98,6 +98,13 @@ inline void AppendOption(std::vector<std::string>& args, std::string_view name, 
   args.push_back(std::move(value));
 }
 
+// Appends "--name=value" to `args`, one argument: the form a line of words
+// keeps whole.
+inline void AppendJoinedOption(std::vector<std::string>& args, std::string_view name,
+                               std::string_view value) {
+  args.push_back("--" + std::string(name) + "=" + std::string(value));
+}
+
 template <class Options, class Values = Options>
 std::string ReadOptions(const std::vector<std::string>& args, Table<Options, Values> table,
                         std::string_view winner, Options& options) {

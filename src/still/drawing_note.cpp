@@ -1,10 +1,7 @@
 #include "drawing_note.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
-
-#include "common/scene_log.h"
 
 namespace still {
 
@@ -12,68 +9,23 @@ namespace {
 
 constexpr std::string_view kCommand = "attractor-still";
 
-// The options a note may hold: those that shape the picture.
+// The options a note holds, in the order it writes them: those whose rows
+// write their values back.
 constexpr std::string_view kNoteOptions[] = {
     "scene",     "size",   "dot",   "points",      "draws",   "seed",
     "generator", "render", "gamma", "supersample", "colours", "tone",
 };
 
-// The shortest decimal that reads back as the same single-precision value.
-std::string ShortestDecimal(float value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  (void)ec;
-  return std::string(text, end);
-}
-
-std::string DrawsText(const std::vector<float>& draws) {
-  std::string text;
-  for (const float draw : draws) {
-    if (!text.empty()) text.push_back(',');
-    text += ShortestDecimal(draw);
-  }
-  return text;
-}
-
 }  // namespace
 
-// The render's options, when it is not the palette's.
-std::string RenderText(const Options& o) {
-  switch (o.render) {
-    case Render::kPalette:
-      return "";
-    case Render::kDensity: {
-      std::string text = " --render=density";
-      switch (o.tone) {
-        case Tone::kLog: {
-          char gamma[32];
-          const auto [end, ec] = std::to_chars(gamma, gamma + sizeof gamma, o.gamma);
-          (void)ec;
-          text += " --gamma=" + std::string(gamma, end);
-          break;
-        }
-        case Tone::kEqualize:
-          break;
-      }
-      return text + " --supersample=" + std::to_string(o.supersample) +
-             " --colours=" + std::string(RowOf(o.colours).name) +
-             " --tone=" + std::string(ToneName(o.tone));
-    }
-  }
-  return "";
-}
+std::span<const std::string_view> NoteOptions() { return kNoteOptions; }
 
 std::string DrawingNote(const Options& o) {
-  std::string note = std::string(kCommand) + " --scene=" + std::string(o.scene->name) +
-                     " --size=" + std::to_string(o.width) + "x" + std::to_string(o.height) +
-                     " --dot=" + std::to_string(o.dot) + " --points=" + std::to_string(o.points);
-  if (o.generator) {
-    note += " --generator=" + common::GeneratorText(*o.generator);
-  } else {
-    if (!o.draws.empty()) note += " --draws=" + DrawsText(o.draws);
-    note += " --seed=" + std::to_string(o.seed);
-  }
-  return note + RenderText(o);
+  std::vector<std::string> words;
+  for (const std::string_view name : kNoteOptions) WriteBackOption(name, o, words);
+  std::string note(kCommand);
+  for (const std::string& word : words) note.append(" ").append(word);
+  return note;
 }
 
 std::vector<PngText> NoteChunks(const Options& o) {

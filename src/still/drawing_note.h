@@ -10,6 +10,7 @@
 //
 // `attractor-still --replay FILE.png` reads it back.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,13 @@ namespace still {
 
 inline constexpr const char* kNoteKeyword = "Comment";
 
-// The command that draws the picture `options` describe.
+// The command that draws the picture `options` describe: each option a
+// note holds, as its row writes it back.
 std::string DrawingNote(const Options& options);
+
+// The options a note holds (without dashes), in the order it writes them;
+// it holds nothing else.
+std::span<const std::string_view> NoteOptions();
 
 // The chunks of a picture drawn with `options`.
 std::vector<PngText> NoteChunks(const Options& options);

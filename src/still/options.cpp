@@ -240,6 +240,95 @@ std::string ParseGenerator(std::string_view value, Options& o) {
   return good ? "" : kNotAState;
 }
 
+// What the rows write back: each picture-shaping setting as "--name=value",
+// the form a picture's note holds.
+using Args = std::vector<std::string>;
+
+void WriteScene(const Options& o, Args& args) {
+  if (o.scene != nullptr) cli::AppendJoinedOption(args, "scene", o.scene->name);
+}
+
+void WritePoints(const Options& o, Args& args) {
+  cli::AppendJoinedOption(args, "points", std::to_string(o.points));
+}
+
+// The shortest decimal that reads back as the same value.
+template <class T>
+std::string ShortestDecimal(T value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  (void)ec;
+  return std::string(text, end);
+}
+
+// The draws and the seed go on only where the show's generator does not
+// make every draw.
+void WriteDraws(const Options& o, Args& args) {
+  if (o.generator || o.draws.empty()) return;
+  std::string text;
+  for (const float draw : o.draws) {
+    if (!text.empty()) text.push_back(',');
+    text += ShortestDecimal(draw);
+  }
+  cli::AppendJoinedOption(args, "draws", text);
+}
+
+void WriteSeed(const Options& o, Args& args) {
+  if (!o.generator) cli::AppendJoinedOption(args, "seed", std::to_string(o.seed));
+}
+
+void WriteGenerator(const Options& o, Args& args) {
+  if (o.generator) cli::AppendJoinedOption(args, "generator", common::GeneratorText(*o.generator));
+}
+
+void WriteSize(const Options& o, Args& args) {
+  cli::AppendJoinedOption(args, "size", std::to_string(o.width) + "x" + std::to_string(o.height));
+}
+
+void WriteDot(const Options& o, Args& args) {
+  cli::AppendJoinedOption(args, "dot", std::to_string(o.dot));
+}
+
+// The density render's settings go with it, and only with it: each said
+// even at its default, as notes always have.
+bool Density(const Options& o) {
+  switch (o.render) {
+    case Render::kPalette:
+      return false;
+    case Render::kDensity:
+      return true;
+  }
+  return false;
+}
+
+void WriteRender(const Options& o, Args& args) {
+  if (Density(o)) cli::AppendJoinedOption(args, "render", "density");
+}
+
+// The curve --gamma shapes is the log tone's.
+void WriteGamma(const Options& o, Args& args) {
+  if (!Density(o)) return;
+  switch (o.tone) {
+    case Tone::kLog:
+      cli::AppendJoinedOption(args, "gamma", ShortestDecimal(o.gamma));
+      break;
+    case Tone::kEqualize:
+      break;
+  }
+}
+
+void WriteSupersample(const Options& o, Args& args) {
+  if (Density(o)) cli::AppendJoinedOption(args, "supersample", std::to_string(o.supersample));
+}
+
+void WriteColours(const Options& o, Args& args) {
+  if (Density(o)) cli::AppendJoinedOption(args, "colours", RowOf(o.colours).name);
+}
+
+void WriteTone(const Options& o, Args& args) {
+  if (Density(o)) cli::AppendJoinedOption(args, "tone", ToneName(o.tone));
+}
+
 // What the line says, before the options are checked against each other.
 struct Given {
   Options options;
@@ -370,36 +459,38 @@ std::string Row(std::string_view value, Given& g) {
   return parse(value, g.options);
 }
 
-constexpr cli::OptionRow<Given> kTable[] = {
+using TableRow = cli::OptionRow<Given, Options>;
+
+constexpr TableRow kTable[] = {
     {"scene", "N|NAME|random",
      "the scene's number or its procedure's name as --list\n"
      "prints them, the name in any case (27, LORENZ2, hop3); or\n"
      "random: a scene and a seed at random, said on a line on\n"
      "standard error and in the picture's note (not with --seed,\n"
      "--draws or --generator)",
-     Row<&Given::scene, ParseScene>},
+     Row<&Given::scene, ParseScene>, WriteScene},
     {"points", "P",
      "how long the run is: its time is up after P points of the\n"
      "orbit (default 2000000; 1 to 9223372036854775807). The\n"
      "show draws far more in a scene: tens to hundreds of\n"
      "millions of points in its 10 seconds, as fast as the\n"
      "machine goes",
-     Row<&Given::points, ParsePoints>},
+     Row<&Given::points, ParsePoints>, WritePoints},
     {"draws", "LIST",
      "the first random draws, comma-separated decimals, each\n"
      "rounded to single precision and in [0, 1); after them the\n"
      "seeded generator goes on",
-     Row<&Given::draws, ParseDraws>},
+     Row<&Given::draws, ParseDraws>, WriteDraws},
     {"seed", "S",
      "seed of the generator, 0 to 18446744073709551615 (default\n"
      "1): the same command always gives the same picture",
-     Row<&Given::seed, ParseSeed>},
+     Row<&Given::seed, ParseSeed>, WriteSeed},
     {"generator", "STATE",
      "draw from the show's own generator (xoshiro256**) instead,\n"
      "going on from STATE: four 64-bit hex words,\n"
      "comma-separated, as the show's scene log writes them after\n"
      "generator=. Not with --draws or --seed",
-     Row<&Given::generator, ParseGenerator>},
+     Row<&Given::generator, ParseGenerator>, WriteGenerator},
     {"replay", "LINE|FILE.png",
      "draw again the scene that a line of the show's scene log\n"
      "describes (\"start scene=...\" or \"end scene=...\"): the\n"
@@ -438,12 +529,12 @@ constexpr cli::OptionRow<Given> kTable[] = {
        return std::string();
      }},
     {"size", "WxH", "surface in pixels, each side 1 to 16384 (default 1024x768)",
-     Row<&Given::size, ParseSize>},
+     Row<&Given::size, ParseSize>, WriteSize},
     {"dot", "N",
      "each point as a block of N x N pixels about its own, 1 to\n"
      "8 (default 1), for large and high-density screens. Not\n"
      "with --trace, which lists positions",
-     Row<&Given::dot, ParseDot>},
+     Row<&Given::dot, ParseDot>, WriteDot},
     {"render", "palette|density",
      "how the pixels are coloured. palette (the default): as the\n"
      "show draws them, each pixel the palette colour of the last\n"
@@ -461,18 +552,18 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "(10922x6144, or 5461x3072 with --supersample 2). A picture\n"
      "whose counts do not fit in the memory available is refused\n"
      "(status 1)",
-     Row<&Given::render, ParseRender>},
+     Row<&Given::render, ParseRender>, WriteRender},
     {"gamma", "G",
      "the density render's log tone curve, 0.5 to 5 (default\n"
      "2.2): larger shows the rarely visited pixels brighter.\n"
      "Given alone it chooses --tone log",
-     Row<&Given::gamma, ParseGamma>},
+     Row<&Given::gamma, ParseGamma>, WriteGamma},
     {"supersample", "N",
      "the density render drawn N times as large in each direction\n"
      "(1 to 4, default 1) and each pixel the mean of its N x N\n"
      "block, so lines are smooth. A --dot is drawn N times as\n"
      "large too: dot times N at most 8",
-     Row<&Given::supersample, ParseSupersample>},
+     Row<&Given::supersample, ParseSupersample>, WriteSupersample},
     {"colours", "NAME",
      "the density render's colours: a colour map the tone runs\n"
      "along, from its dark end for the rarely visited pixels to\n"
@@ -483,7 +574,7 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "scene (the hue of their mean, kept saturated, lit by the\n"
      "tone) or mean (their mean colour darkened by the tone, as\n"
      "the density render drew before it had colour maps)",
-     Row<&Given::colours, ParseColours>},
+     Row<&Given::colours, ParseColours>, WriteColours},
     {"tone", "log|equalize",
      "the density render's tone of a pixel hit n times: equalize\n"
      "(the default; histogram equalisation: the middle of the\n"
@@ -492,7 +583,7 @@ constexpr cli::OptionRow<Given> kTable[] = {
      "and the dense core keep their detail) or log (the curve\n"
      "--render describes, shaped by --gamma; the default with a\n"
      "--gamma)",
-     Row<&Given::tone, ParseTone>},
+     Row<&Given::tone, ParseTone>, WriteTone},
     {"output", "FILE",
      "the PNG to write, its name ending in .png in any case\n"
      "(default: the procedure's name, .png). A file is written\n"
@@ -825,10 +916,23 @@ std::string Check(Given& g) {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Given given;
   ParseResult result;
-  result.error = cli::ReadOptions<Given>(args, kTable, "help", given);
+  result.error = cli::ReadOptions<Given, Options>(args, kTable, "help", given);
   if (result.ok() && given.options.mode != Mode::kHelp) result.error = Check(given);
   result.options = given.options;
   return result;
+}
+
+std::vector<StillOptionRow> StillOptionRows() {
+  std::vector<StillOptionRow> rows;
+  for (const TableRow& row : kTable) rows.push_back({row.name, row.write_back != nullptr});
+  return rows;
+}
+
+void WriteBackOption(std::string_view name, const Options& options,
+                     std::vector<std::string>& args) {
+  for (const TableRow& row : kTable) {
+    if (row.name == name && row.write_back != nullptr) row.write_back(options, args);
+  }
 }
 
 std::string OutputPath(const Options& options) {
@@ -866,7 +970,7 @@ std::string UsageText() {
          "chunk (and the program's name and version in \"Software\"): --replay FILE.png\n"
          "reads it.\n"
          "\n" +
-         cli::OptionLines<Given>(kTable) +
+         cli::OptionLines<Given, Options>(kTable) +
          "\n"
          "Each option may also be written with one dash (-scene 1), and a value after\n"
          "the option or after '=' (--scene=1, -size=800x600); each may be given once,\n"

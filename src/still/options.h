@@ -95,6 +95,22 @@ using ParseResult = cli::Parsed<Options>;
 // Parses the arguments after the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
+// An option of attractor-still's, and whether it writes its value back
+// (WriteBackOption).
+struct StillOptionRow {
+  std::string_view name;  // without dashes
+  bool written_back = false;
+};
+// Every option, in the order --help lists them.
+std::vector<StillOptionRow> StillOptionRows();
+
+// Appends the argument that gives a reader the value the option `name`
+// (without dashes) has in `options`, as "--name=value": nothing for an
+// option that writes nothing back, nor where its value plays no part in the
+// picture (the seed beside the show's generator, the density render's
+// settings beside the palette's).
+void WriteBackOption(std::string_view name, const Options& options, std::vector<std::string>& args);
+
 // The file a render writes: with a directory, NAME-SEED.png in it.
 std::string OutputPath(const Options& options);
 
