@@ -191,6 +191,35 @@ TEST(PictureNote, ADamagedOrForeignNoteIsSaidToBeSo) {
   }
 }
 
+// A text chunk of the longest length read (keyword, its zero and text) is
+// read whole, one byte more is passed over: the longest note attractor-still
+// writes must read back.
+TEST(PictureNote, ATextChunkIsReadUpToTheLongestLength) {
+  const std::string keyword = "Comment";
+  for (const uint32_t length : {still::kLongestPngText, still::kLongestPngText + 1}) {
+    SCOPED_TRACE(length);
+    ScratchDir dir;
+    const std::string path = (dir.path() / "p.png").string();
+    WritePng(path, {});
+    const std::string text(length - keyword.size() - 1, 'x');
+    AddChunk(path, "tEXt", keyword + '\0' + text, false);
+    still::PngTexts read;
+    std::string error;
+    ASSERT_TRUE(still::ReadPngTexts(path, read, error)) << error;
+    if (length <= still::kLongestPngText) {
+      ASSERT_EQ(read.texts.size(), 1u);
+      EXPECT_EQ(read.texts[0].keyword, keyword);
+      EXPECT_EQ(read.texts[0].text, text);
+      EXPECT_TRUE(read.unread.empty());
+    } else {
+      EXPECT_TRUE(read.texts.empty());
+      ASSERT_EQ(read.unread.size(), 1u);
+      EXPECT_EQ(read.unread[0].why, still::UnreadPngText::Why::kTooLong);
+      EXPECT_EQ(read.unread[0].keyword, keyword);
+    }
+  }
+}
+
 TEST(PictureNote, APngWithoutANoteOrWithAForeignOneGetsOneLineStatusTwo) {
   ScratchDir dir;
   const std::string from_elsewhere = (dir.path() / "elsewhere.png").string();
