@@ -43,11 +43,14 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target,
                        std::unique_ptr<PresentPath> present)
     : window_(windows.show),
       window_id_(SDL_GetWindowID(windows.show)),
-      covers_(windows.covers),
+      covers_(windows.covers, windows.place),
       owns_window_(target.OwnsWindow()),
       full_screen_(target.FullScreen()),
+      below_windows_(target.BelowWindows()),
       pixels_(windows.show, std::move(present)) {
-  visibility_.Watch(window_, !owns_window_);
+  // Under the windows its own window may be unmapped (iconified) as another
+  // program's may: then nobody sees it either.
+  visibility_.Watch(window_, !owns_window_, !owns_window_ || below_windows_);
   if (!full_screen_) return;
   monitors_.Watch(window_);
   // The covers learn their monitors' names and numbers.
@@ -94,7 +97,8 @@ void SdlBackend::AdoptWindowSize() {
 void SdlBackend::Show() {
   covers_.Show();
   SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  // Raising asks the window manager for the focus too.
+  if (!below_windows_) SDL_RaiseWindow(window_);
 }
 
 void SdlBackend::Poll(ShowEventSink& sink) {

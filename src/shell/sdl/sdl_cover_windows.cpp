@@ -30,7 +30,8 @@ void PlaceAt(SDL_Window* window, const SDL_Rect& bounds) {
 
 }  // namespace
 
-CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers) {
+CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers, CoverPlace place)
+    : place_(place) {
   // Numbered in the order of the window system's displays until the first
   // look at its monitors.
   for (SDL_Window* window : covers) {
@@ -142,7 +143,7 @@ bool CoverWindows::FollowMonitors(SDL_Window* show, const std::vector<ScreenMoni
   }
   for (size_t i = 0; i < monitors.size(); ++i) {
     if (covered[i]) continue;
-    SDL_Window* window = CreateCover(monitors[i].bounds);
+    SDL_Window* window = CreateCover(monitors[i].bounds, place_);
     if (window == nullptr) continue;  // that monitor stays as it is
     auto slot = std::find_if(covers_.begin(), covers_.end(),
                              [](const Cover& cover) { return cover.window == nullptr; });
