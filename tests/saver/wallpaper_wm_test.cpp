@@ -19,6 +19,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -379,6 +380,88 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
       << "the second monitor's show runs on after SIGTERM";
   if (!Ended(copies[0])) kill(copies[0], SIGKILL);
 }
+
+// Whether a window manager runs is read from what it leaves on the server:
+// the owner of WM_S0, or a live check window that names itself on the root
+// window. What a window manager that has gone leaves behind is not one.
+struct DetectionCase {
+  const char* name;
+  // Sets up the server as the case has it (the test's connection, a window
+  // of its own that `made` keeps until the end).
+  void (*prepare)(Display* x, Window made);
+  bool window_manager;
+};
+
+void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
+
+void NameCheckWindow(Display* x, Window on, Window named) {
+  XChangeProperty(x, on, AtomOf(x, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&named), 1);
+}
+
+class WindowManagerDetectionTest : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(WindowManagerDetectionTest, ADesktopWindowOnlyWhereAWindowManagerRuns) {
+  XvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  XSetErrorHandler(IgnoreXErrors);
+  Display* x = server.Connection();
+  XSetWindowBackground(x, DefaultRootWindow(x), kRootColour);
+  XClearWindow(x, DefaultRootWindow(x));
+  const Window made = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  GetParam().prepare(x, made);
+  XSync(x, False);
+
+  std::unique_ptr<ChildProcess> show;
+  ASSERT_NO_FATAL_FAILURE(StartShowUntilLit(show, server.DisplayName(), kWallpaper, {}, [&] {
+    return PointsIn(TakeScreenshot(x), kRootColour) > 0;
+  }));
+  const std::vector<Window> own = TopLevelWindowsMadeBy(x, show->Pid());
+  if (GetParam().window_manager) {
+    ASSERT_EQ(own.size(), 1u) << "not one window of its own";
+    EXPECT_EQ(Property(x, own[0], "_NET_WM_WINDOW_TYPE"),
+              std::vector<unsigned long>{AtomOf(x, "_NET_WM_WINDOW_TYPE_DESKTOP")});
+    EXPECT_EQ(Text(RootPlaceOf(x, own[0])), Text({0, 0, 1024, 768}));
+    EXPECT_NE(FocusedWindow(x), own[0]) << "its window took the focus";
+  } else {
+    EXPECT_TRUE(own.empty()) << "a window of its own where no window manager runs";
+  }
+  std::string stray;
+  EXPECT_TRUE(TakeScreenshot(x).OnlyShowColours(stray)) << "not drawn all over: " << stray;
+  show->Signal(SIGTERM);
+  ExpectEndsWithStatus(*show, 0, milliseconds(1500), "SIGTERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, WindowManagerDetectionTest,
+    ::testing::Values(DetectionCase{"None", [](Display*, Window) {}, false},
+                      DetectionCase{"CheckWindowGone",
+                                    [](Display* x, Window) {
+                                      const Window gone = XCreateSimpleWindow(
+                                          x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+                                      NameCheckWindow(x, gone, gone);
+                                      NameCheckWindow(x, DefaultRootWindow(x), gone);
+                                      XDestroyWindow(x, gone);
+                                    },
+                                    false},
+                      DetectionCase{"CheckWindowNotNamingItself",
+                                    [](Display* x, Window made) {
+                                      NameCheckWindow(x, DefaultRootWindow(x), made);
+                                    },
+                                    false},
+                      DetectionCase{"CheckWindowNamingItself",
+                                    [](Display* x, Window made) {
+                                      NameCheckWindow(x, made, made);
+                                      NameCheckWindow(x, DefaultRootWindow(x), made);
+                                    },
+                                    true},
+                      DetectionCase{"SelectionOwned",
+                                    [](Display* x, Window made) {
+                                      XSetSelectionOwner(x, AtomOf(x, "WM_S0"), made, CurrentTime);
+                                    },
+                                    true}),
+    [](const ::testing::TestParamInfo<DetectionCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace window_test

@@ -11,6 +11,7 @@
 #include "shell/sdl/x11/x11_errors.h"
 #include "shell/sdl/x11/x11_host.h"
 #include "shell/sdl/x11/x11_wait.h"
+#include "shell/sdl/x11/x11_window.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/wayland/wayland_connection.h"
 
@@ -96,9 +97,11 @@ void SdlBackend::AdoptWindowSize() {
 
 void SdlBackend::Show() {
   covers_.Show();
+  // Under the windows, never with the focus: SDL's showing takes it where
+  // the window manager is not an EWMH one, and raising asks for it.
+  if (below_windows_ && MapWithoutFocus(window_)) return;
   SDL_ShowWindow(window_);
-  // Raising asks the window manager for the focus too.
-  if (!below_windows_) SDL_RaiseWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 void SdlBackend::Poll(ShowEventSink& sink) {

@@ -44,7 +44,10 @@ CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers, CoverPlace pl
 void CoverWindows::Show() {
   for (Cover& cover : covers_) {
     if (cover.window == nullptr) continue;
-    SDL_ShowWindow(cover.window);
+    // A desktop's cover never takes the focus, whatever the window manager.
+    if (place_ != CoverPlace::kDesktop || !MapWithoutFocus(cover.window)) {
+      SDL_ShowWindow(cover.window);
+    }
     Paint(cover);
   }
 }
