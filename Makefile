@@ -40,7 +40,7 @@ TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
                  sway grim wtype swaylock
 # ... and the show as a screen saver, tested with the real hosts and two monitors.
 TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
-                 xserver-xorg-video-dummy x11-xserver-utils
+                 xserver-xorg-video-dummy x11-xserver-utils openbox
 
 .PHONY: all deps deps-run deps-package build build-tests run test bench gallery install package \
         clang sanitize format-check clean

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  const shell::ShowTarget target(parsed.options);
+  const shell::ShowTarget target = shell::TargetOnThisDisplay(shell::ShowTarget(parsed.options));
   const shell::ShowSettings& settings = parsed.options.settings;
   shell::InstallStopSignalHandlers();
   // One show a display at a time, held by the primary show alone.
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   if (log.Writing()) platform.LogScenesTo(log);
   if (target.CopiesOnOtherMonitors() && settings.every_monitor)
     platform.ShowOnOtherMonitors(CopyProgram());
-  if (!target.StartsOnFocus()) platform.ShowInHostWindow();
+  if (!target.StartsOnFocus()) platform.ShowAtOnce();
   platform.StartTimer();
   frm.Load();
   if (target.StartsOnFocus()) platform.ShowAndAwaitFocus();

@@ -1,6 +1,7 @@
 #include "window_backends.h"
 
 #include "shell/sdl/sdl_backend.h"
+#include "shell/sdl/x11/x11_host.h"
 #include "shell/wayland/layer_backend.h"
 
 namespace shell {
@@ -19,6 +20,11 @@ constexpr WindowBackendEntry kWindowBackends[] = {
 };
 
 }  // namespace
+
+ShowTarget TargetOnThisDisplay(const ShowTarget& target) {
+  if (!target.ChangesUnderWindowManager() || LayerBackendAvailable(target)) return target;
+  return WindowManagerRunsEarly() ? target.UnderWindowManager() : target;
+}
 
 std::unique_ptr<WindowBackend> CreateWindowBackend(const ShowTarget& target, std::string& error,
                                                    std::string_view& name) {

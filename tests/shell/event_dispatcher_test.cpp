@@ -40,11 +40,15 @@ struct Case {
   const char* name;
   ShowEvent event;
   // What the show window is told, for each target: full screen, --window,
-  // another program's window, the root window ("" for nothing).
+  // another program's window, the root window, the wallpaper ("" for
+  // nothing).
   const char* full_screen;
   const char* window;
   const char* host_window;
   const char* root_window;
+  // Its windows on the other monitors are the desktop's too: a click there
+  // or their close ends nothing.
+  const char* wallpaper;
 };
 
 const Case kCases[] = {
@@ -53,11 +57,13 @@ const Case kCases[] = {
      "KeyDown 1 0",
      "KeyDown 1 0",
      "",
+     "",
      ""},
     {"ShiftedKey",
      {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kOther, .shift = true},
      "KeyDown 0 1",
      "KeyDown 0 1",
+     "",
      "",
      ""},
     // The try-out window's own keys; elsewhere keys like any other.
@@ -66,11 +72,13 @@ const Case kCases[] = {
      "KeyDown 4 0",
      "NextScene",
      "",
+     "",
      ""},
     {"Right",
      {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kRight},
      "KeyDown 2 0",
      "NextScene",
+     "",
      "",
      ""},
     {"Space",
@@ -78,27 +86,37 @@ const Case kCases[] = {
      "KeyDown 3 0",
      "PauseOrResume",
      "",
+     "",
      ""},
     {"S",
      {.kind = ShowEventKind::kKeyDown, .key = ShowKey::kS, .shift = true},
      "KeyDown 5 1",
      "SavePicture",
      "",
+     "",
      ""},
-    {"Close", {.kind = ShowEventKind::kCloseAsked}, "Unload", "Unload", "", ""},
+    {"Close", {.kind = ShowEventKind::kCloseAsked}, "Unload", "Unload", "", "", ""},
     // Only an idle screen ends on the pointer.
-    {"Click", {.kind = ShowEventKind::kPointerPressed}, "", "", "", ""},
-    {"Motion", {.kind = ShowEventKind::kPointerMoved, .x = 500, .y = 9}, "", "", "", ""},
-    {"FocusLost", {.kind = ShowEventKind::kFocusLost}, "Deactivate", "", "", ""},
+    {"Click", {.kind = ShowEventKind::kPointerPressed}, "", "", "", "", ""},
+    {"Motion", {.kind = ShowEventKind::kPointerMoved, .x = 500, .y = 9}, "", "", "", "", ""},
+    {"FocusLost", {.kind = ShowEventKind::kFocusLost}, "Deactivate", "", "", "", ""},
     {"CoverClicked",
      {.kind = ShowEventKind::kCoverClicked},
      "Deactivate",
      "Deactivate",
      "Deactivate",
-     "Deactivate"},
-    {"CoverClosed", {.kind = ShowEventKind::kCoverClosed}, "Unload", "Unload", "Unload", "Unload"},
+     "Deactivate",
+     ""},
+    {"CoverClosed",
+     {.kind = ShowEventKind::kCoverClosed},
+     "Unload",
+     "Unload",
+     "Unload",
+     "Unload",
+     ""},
     {"WindowGone",
      {.kind = ShowEventKind::kWindowGone},
+     "Terminate",
      "Terminate",
      "Terminate",
      "Terminate",
@@ -108,8 +126,9 @@ const Case kCases[] = {
      "Terminate",
      "Terminate",
      "Terminate",
+     "Terminate",
      "Terminate"},
-    {"TimerTick", {.kind = ShowEventKind::kTimerTick}, "Timer", "Timer", "Timer", "Timer"},
+    {"TimerTick", {.kind = ShowEventKind::kTimerTick}, "Timer", "Timer", "Timer", "Timer", "Timer"},
 };
 
 TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
@@ -121,8 +140,10 @@ TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
       {TargetKind::kWindow, &Case::window},
       {TargetKind::kHostWindow, &Case::host_window},
       {TargetKind::kRootWindow, &Case::root_window},
-      // Under every window, input is the desktop's as on the root window.
-      {TargetKind::kWallpaper, &Case::root_window},
+      // Under every window, input is the desktop's as on the root window,
+      // in desktop windows of its own as well.
+      {TargetKind::kWallpaper, &Case::wallpaper},
+      {TargetKind::kDesktopWindow, &Case::wallpaper},
   };
   for (const auto& target : targets) {
     for (const Case& c : kCases) {

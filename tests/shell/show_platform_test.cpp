@@ -38,7 +38,7 @@ TEST(ShowPlatformTest, TheCanvasIsTheBackendsFromTheStart) {
 TEST(ShowPlatformTest, AnotherProgramsWindowIsPresentedAtOnceWithoutWaitingForTheFocus) {
   FakeWindowBackend backend(64, 48);
   ShowPlatform platform(backend, TargetOf(TargetKind::kHostWindow), ShowSettings{});
-  platform.ShowInHostWindow();
+  platform.ShowAtOnce();
   EXPECT_EQ(backend.Calls(),
             (std::vector<std::string>{"Attach", "AdoptWindowSize", "AdoptWindowSize", "Present"}));
 }
@@ -98,7 +98,7 @@ TEST(ShowPlatformTest, TheOverlayIsInTheFrameButNeverInThePicture) {
   settings.fps = true;
   ShowPlatform platform(backend, TargetOf(TargetKind::kHostWindow), settings);
   platform.SceneStarting(3, "Hop3");  // the overlay names the scene
-  platform.ShowInHostWindow();
+  platform.ShowAtOnce();
   ASSERT_EQ(backend.Presented().size(), 1u);
   const std::vector<uint32_t>& frame = backend.Presented().front();
   EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [](uint32_t p) { return p != 0; }))

@@ -77,5 +77,47 @@ TEST(TargetPolicyTest, TheHostWindowsIdIsKeptOnlyForAGivenWindow) {
   }
 }
 
+// Under a window manager the wallpaper lies in windows of its own, one a
+// monitor, that the desktop's input never reaches the show through: every
+// other target is made as it always was.
+TEST(TargetPolicyTest, UnderAWindowManagerOnlyTheWallpaperBecomesDesktopWindowsOfItsOwn) {
+  for (TargetKind kind : kEveryKind) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_EQ(KindUnderWindowManager(kind), kind);
+  }
+  EXPECT_EQ(KindUnderWindowManager(TargetKind::kWallpaper), TargetKind::kDesktopWindow);
+  EXPECT_EQ(KindUnderWindowManager(TargetKind::kDesktopWindow), TargetKind::kDesktopWindow);
+
+  ShowOptions options;
+  options.target = TargetKind::kWallpaper;
+  options.wayland = WaylandPath::kAuto;
+  const ShowTarget wallpaper(options);
+  ASSERT_TRUE(wallpaper.ChangesUnderWindowManager());
+  const ShowTarget desktop = wallpaper.UnderWindowManager();
+  EXPECT_FALSE(desktop.ChangesUnderWindowManager());
+  EXPECT_TRUE(desktop.OwnsWindow());
+  EXPECT_TRUE(desktop.FullScreen()) << "a window on every monitor";
+  EXPECT_TRUE(desktop.BelowWindows());
+  EXPECT_TRUE(desktop.CopiesOnOtherMonitors());
+  EXPECT_EQ(desktop.HostWindow(), 0u);
+  ASSERT_NE(desktop.VideoDriver(), nullptr);
+  EXPECT_STREQ(desktop.VideoDriver(), "x11");
+  EXPECT_EQ(desktop.Wayland(), WaylandPath::kWindow);
+  // Never asks for the focus nor waits for it; the pointer stays the
+  // desktop's; a second show on the display is not refused.
+  EXPECT_FALSE(desktop.StartsOnFocus());
+  EXPECT_FALSE(desktop.HidesCursor());
+  EXPECT_FALSE(desktop.OnePerDisplay());
+  // What ends it and what it is paced at are the wallpaper's.
+  EXPECT_EQ(desktop.KeysAndCloseEndShow(), wallpaper.KeysAndCloseEndShow());
+  EXPECT_EQ(desktop.FocusLossEndsShow(), wallpaper.FocusLossEndsShow());
+  EXPECT_EQ(desktop.AnyInputEndsShow(), wallpaper.AnyInputEndsShow());
+  EXPECT_EQ(desktop.HostDefaults(), wallpaper.HostDefaults());
+  for (ShowKey key :
+       {ShowKey::kEscape, ShowKey::kN, ShowKey::kSpace, ShowKey::kS, ShowKey::kOther}) {
+    EXPECT_EQ(desktop.ActionOf(key), KeyAction::kNothing) << static_cast<int>(key);
+  }
+}
+
 }  // namespace
 }  // namespace shell

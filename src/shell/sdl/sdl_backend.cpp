@@ -11,6 +11,7 @@
 #include "shell/sdl/x11/x11_errors.h"
 #include "shell/sdl/x11/x11_host.h"
 #include "shell/sdl/x11/x11_wait.h"
+#include "shell/sdl/x11/x11_window.h"
 #include "shell/show/monotonic_clock.h"
 #include "shell/wayland/wayland_connection.h"
 
@@ -43,11 +44,14 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target,
                        std::unique_ptr<PresentPath> present)
     : window_(windows.show),
       window_id_(SDL_GetWindowID(windows.show)),
-      covers_(windows.covers),
+      covers_(windows.covers, windows.place),
       owns_window_(target.OwnsWindow()),
       full_screen_(target.FullScreen()),
+      below_windows_(target.BelowWindows()),
       pixels_(windows.show, std::move(present)) {
-  visibility_.Watch(window_, !owns_window_);
+  // Under the windows its own window may be unmapped (iconified) as another
+  // program's may: then nobody sees it either.
+  visibility_.Watch(window_, !owns_window_, !owns_window_ || below_windows_);
   if (!full_screen_) return;
   monitors_.Watch(window_);
   // The covers learn their monitors' names and numbers.
@@ -93,6 +97,9 @@ void SdlBackend::AdoptWindowSize() {
 
 void SdlBackend::Show() {
   covers_.Show();
+  // Under the windows, never with the focus: SDL's showing takes it where
+  // the window manager is not an EWMH one, and raising asks for it.
+  if (below_windows_ && MapWithoutFocus(window_)) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
 }

@@ -62,6 +62,7 @@ class SdlBackend final : public WindowBackend {
   CoverWindows covers_;
   bool owns_window_;
   bool full_screen_;
+  bool below_windows_;
   bool covers_changed_ = false;
   // The connection to the window system failed (said once, on one line).
   bool lost_ = false;

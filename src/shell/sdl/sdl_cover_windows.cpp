@@ -30,7 +30,8 @@ void PlaceAt(SDL_Window* window, const SDL_Rect& bounds) {
 
 }  // namespace
 
-CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers) {
+CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers, CoverPlace place)
+    : place_(place) {
   // Numbered in the order of the window system's displays until the first
   // look at its monitors.
   for (SDL_Window* window : covers) {
@@ -43,7 +44,10 @@ CoverWindows::CoverWindows(const std::vector<SDL_Window*>& covers) {
 void CoverWindows::Show() {
   for (Cover& cover : covers_) {
     if (cover.window == nullptr) continue;
-    SDL_ShowWindow(cover.window);
+    // A desktop's cover never takes the focus, whatever the window manager.
+    if (place_ != CoverPlace::kDesktop || !MapWithoutFocus(cover.window)) {
+      SDL_ShowWindow(cover.window);
+    }
     Paint(cover);
   }
 }
@@ -142,7 +146,7 @@ bool CoverWindows::FollowMonitors(SDL_Window* show, const std::vector<ScreenMoni
   }
   for (size_t i = 0; i < monitors.size(); ++i) {
     if (covered[i]) continue;
-    SDL_Window* window = CreateCover(monitors[i].bounds);
+    SDL_Window* window = CreateCover(monitors[i].bounds, place_);
     if (window == nullptr) continue;  // that monitor stays as it is
     auto slot = std::find_if(covers_.begin(), covers_.end(),
                              [](const Cover& cover) { return cover.window == nullptr; });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdl_window.h"
 #include "shell/sdl/x11/x11_monitors.h"
 
 namespace shell {
@@ -19,7 +20,8 @@ namespace shell {
 // cover, or the show's own window, to its new size.
 class CoverWindows {
  public:
-  explicit CoverWindows(const std::vector<SDL_Window*>& covers);
+  // Covers that come later lie at `place`, as `covers` do.
+  CoverWindows(const std::vector<SDL_Window*>& covers, CoverPlace place);
   CoverWindows(const CoverWindows&) = delete;
   CoverWindows& operator=(const CoverWindows&) = delete;
 
@@ -68,6 +70,7 @@ class CoverWindows {
   static void Paint(Cover& cover);
 
   std::vector<Cover> covers_;
+  CoverPlace place_;
   unsigned long show_monitor_name_ = 0;
 };
 

@@ -28,8 +28,21 @@ Uint32 FullScreenFlags() {
          SDL_WINDOW_HIDDEN;
 }
 
-bool CreateFullScreen(ShowWindows& windows, std::string& error) {
+// Full screen above every window, or under them all as the desktop.
+void AskPlaceOnMap(SDL_Window* window, CoverPlace place) {
+  switch (place) {
+    case CoverPlace::kAbove:
+      AskFullScreenOnMap(window);
+      return;
+    case CoverPlace::kDesktop:
+      AskDesktopOnMap(window);
+      return;
+  }
+}
+
+bool CreateFullScreen(ShowWindows& windows, CoverPlace place, std::string& error) {
   const bool x11 = X11Video();
+  windows.place = place;
   const Uint32 kFlags = FullScreenFlags();
   SDL_Rect desktop = {0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
@@ -38,13 +51,15 @@ bool CreateFullScreen(ShowWindows& windows, std::string& error) {
     error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
     return false;
   }
-  if (x11) AskFullScreenOnMap(windows.show);
+  if (x11) AskPlaceOnMap(windows.show, place);
+  if (x11 && place == CoverPlace::kDesktop) AskNoFocusOnMap(windows.show);
   for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
     // A cover that cannot be made leaves that monitor as it is; the show
     // itself goes on.
-    if (SDL_Window* cover = CreateCover(bounds); cover != nullptr) windows.covers.push_back(cover);
+    if (SDL_Window* cover = CreateCover(bounds, place); cover != nullptr)
+      windows.covers.push_back(cover);
   }
   return true;
 }
@@ -110,8 +125,8 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   if (!started) return false;
 
   if (!target.OwnsWindow()) return TakeHostWindow(host, windows, error);
-  const bool made =
-      target.FullScreen() ? CreateFullScreen(windows, error) : CreateNormalWindow(windows, error);
+  const bool made = target.FullScreen() ? CreateFullScreen(windows, CoverPlaceOf(target), error)
+                                        : CreateNormalWindow(windows, error);
   if (!made) {
     SDL_Quit();
     return false;
@@ -122,12 +137,12 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
   return true;
 }
 
-SDL_Window* CreateCover(const SDL_Rect& bounds) {
+SDL_Window* CreateCover(const SDL_Rect& bounds, CoverPlace place) {
   SDL_Window* cover = SDL_CreateWindow(kTitle, bounds.x, bounds.y, bounds.w, bounds.h,
                                        FullScreenFlags() | SDL_WINDOW_SKIP_TASKBAR);
   if (cover == nullptr) return nullptr;
   SetShowIcon(cover);
-  if (X11Video()) AskFullScreenOnMap(cover);
+  if (X11Video()) AskPlaceOnMap(cover, place);
   AskNoFocusOnMap(cover);
   return cover;
 }

@@ -9,11 +9,19 @@
 
 namespace shell {
 
+// Where the full-screen windows lie: above every other window, or under them
+// all as the desktop.
+enum class CoverPlace { kAbove, kDesktop };
+inline CoverPlace CoverPlaceOf(const ShowTarget& target) {
+  return target.BelowWindows() ? CoverPlace::kDesktop : CoverPlace::kAbove;
+}
+
 // The windows the show draws in and keeps black.
 struct ShowWindows {
   SDL_Window* show = nullptr;
   // Full screen: a black window of ours on every monitor but the primary one.
   std::vector<SDL_Window*> covers;
+  CoverPlace place = CoverPlace::kAbove;
 };
 
 // Starts SDL's video on a real display and makes the target's windows, hidden
@@ -27,7 +35,7 @@ bool CreateShowWindows(const ShowTarget& target, ShowWindows& windows, std::stri
 
 // A hidden black cover for the monitor at `bounds`, which takes no focus;
 // null when it cannot be made.
-SDL_Window* CreateCover(const SDL_Rect& bounds);
+SDL_Window* CreateCover(const SDL_Rect& bounds, CoverPlace place);
 
 // Fills a window with black through its surface and shows that at once;
 // false when the window has no surface (SDL's Wayland driver without a

@@ -67,10 +67,11 @@ class EventDispatcher final : public ShowEventSink {
       case ShowEventKind::kCoverClicked:
         // A click on another monitor is a click outside the show, as on
         // another window: the show ends as it does on losing the focus.
-        frm_->Deactivate();
+        // Under the windows the other monitors are the desktop's as well.
+        if (!target_.BelowWindows()) frm_->Deactivate();
         break;
       case ShowEventKind::kCoverClosed:
-        frm_->Unload();
+        if (!target_.BelowWindows()) frm_->Unload();
         break;
       case ShowEventKind::kWindowGone:
       case ShowEventKind::kStopAsked:

@@ -22,6 +22,10 @@ enum class TargetKind {
   kHostWindow,  // a window another program made (--window-id, XSCREENSAVER_WINDOW)
   kRootWindow,  // the screen's root window (--root alone)
   kWallpaper,   // under every window, on every monitor (--wallpaper)
+  // The wallpaper where an X11 window manager runs: a desktop window of its
+  // own on each monitor. Never given on the command line: ShowTarget's
+  // UnderWindowManager makes it from kWallpaper.
+  kDesktopWindow,
 };
 
 // How the full-screen show is made on a Wayland desktop (--wayland).

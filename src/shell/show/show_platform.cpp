@@ -23,6 +23,7 @@ constexpr int64_t kFocusEventWait = 5 * kNanosPerMilli;
 ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
                            const ShowSettings& settings)
     : backend_(backend),
+      owns_window_(target.OwnsWindow()),
       settings_(settings),
       random_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
@@ -65,8 +66,12 @@ void ShowPlatform::ShowAndAwaitFocus() {
   dispatcher_.ShowStarted();
 }
 
-void ShowPlatform::ShowInHostWindow() {
+void ShowPlatform::ShowAtOnce() {
   attractors::KeptFaultFlags kept;
+  if (owns_window_) {
+    backend_.Show();
+    if (others_) others_->Follow(backend_);
+  }
   backend_.AdoptWindowSize();
   Present();
   dispatcher_.ShowStarted();

@@ -61,9 +61,10 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   // it itself and, failing that, starts anyway.
   void ShowAndAwaitFocus();
 
-  // Clears another program's window to black at once; the show starts
-  // without waiting for anything.
-  void ShowInHostWindow();
+  // The show starts without waiting for anything: another program's window
+  // is cleared to black at once; windows of its own that never take the
+  // focus are shown, with the other monitors' shows.
+  void ShowAtOnce();
 
   // ---- attractors::CanvasHost ----
   void SeedRandom() override { random_.Seed(); }
@@ -97,6 +98,7 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   void LookAfterOtherMonitors();
 
   WindowBackend& backend_;
+  const bool owns_window_;
   const ShowSettings& settings_;
   ShowFrm1* frm_ = nullptr;
   SceneLog* log_ = nullptr;

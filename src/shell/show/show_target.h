@@ -171,6 +171,34 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       wallpaper.copy_option = "--wallpaper";
       return wallpaper;
     }
+    case TargetKind::kDesktopWindow: {
+      // The same wallpaper in windows of its own, which the window manager
+      // keeps under every other on each desktop: the full-screen show's
+      // window and covers (a copy drawing in each cover), none of them ever
+      // taking the focus, starting at once.
+      TargetPolicy desktop = TargetPolicyOf(TargetKind::kWallpaper);
+      desktop.owns_window = true;
+      desktop.full_screen = true;
+      desktop.renderer_allowed = true;
+      desktop.layer_shell_allowed = false;
+      return desktop;
+    }
+  }
+  std::abort();  // not a TargetKind
+}
+
+// What `kind` is made as on an X11 display where a window manager runs.
+constexpr TargetKind KindUnderWindowManager(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::kWallpaper:
+      return TargetKind::kDesktopWindow;
+    case TargetKind::kFullScreen:
+    case TargetKind::kIdleScreen:
+    case TargetKind::kWindow:
+    case TargetKind::kHostWindow:
+    case TargetKind::kRootWindow:
+    case TargetKind::kDesktopWindow:
+      return kind;
   }
   std::abort();  // not a TargetKind
 }
@@ -199,7 +227,8 @@ constexpr KeyAction KeyActionOf(const TargetPolicy& policy, ShowKey key) {
 class ShowTarget {
  public:
   explicit ShowTarget(const ShowOptions& options)
-      : policy_(TargetPolicyOf(options.target)),
+      : kind_(options.target),
+        policy_(TargetPolicyOf(options.target)),
         host_window_(options.host_window),
         wayland_(policy_.layer_shell_allowed ? options.wayland : WaylandPath::kWindow),
         output_(options.output.value_or("")) {}
@@ -231,7 +260,19 @@ class ShowTarget {
   // The window another program made: its X11 id, or 0 for the root window.
   uint32_t HostWindow() const { return policy_.window_given_by_id ? host_window_ : 0; }
 
+  // True when a window manager changes how this target is made on X11.
+  bool ChangesUnderWindowManager() const { return KindUnderWindowManager(kind_) != kind_; }
+  // This target as it is made on an X11 display where a window manager runs.
+  ShowTarget UnderWindowManager() const {
+    ShowTarget under = *this;
+    under.kind_ = KindUnderWindowManager(kind_);
+    under.policy_ = TargetPolicyOf(under.kind_);
+    if (!under.policy_.layer_shell_allowed) under.wayland_ = WaylandPath::kWindow;
+    return under;
+  }
+
  private:
+  TargetKind kind_;
   TargetPolicy policy_;
   uint32_t host_window_;
   WaylandPath wayland_;

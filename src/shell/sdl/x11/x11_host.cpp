@@ -1,9 +1,11 @@
 #include "x11_host.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <string>
 
 #include "common/quoted.h"
 #include "x11_errors.h"
@@ -18,11 +20,54 @@ namespace {
 // after, would meet the reset.
 Display* early_display = nullptr;
 
+// The early connection, opened at the first call.
+Display* EarlyDisplay() {
+  if (early_display != nullptr) return early_display;
+  InstallXErrorHandlers();
+  early_display = XOpenDisplay(nullptr);
+  return early_display;
+}
+
+// The window named by `window`'s _NET_SUPPORTING_WM_CHECK; 0 without one.
+Window SupportingWmCheck(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &left, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1) {
+    named = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
 }  // namespace
 
+bool WindowManagerRunsEarly() {
+  Display* display = EarlyDisplay();
+  if (display == nullptr) return false;
+  // A window manager after the ICCCM owns the screen's WM_Sn selection.
+  const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+  if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
+    return true;
+  }
+  // One after the EWMH names a window of its own on the root window, which
+  // names itself the same way; one that has gone leaves the name behind, of a
+  // window that no longer exists.
+  const Window named = SupportingWmCheck(display, DefaultRootWindow(display));
+  XWindowAttributes attributes;
+  return named != 0 && WindowAttributesQuietly(display, named, attributes) &&
+         SupportingWmCheck(display, named) == named;
+}
+
 uint32_t ClearHostWindowEarly(uint32_t window, std::string& error) {
-  InstallXErrorHandlers();
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = EarlyDisplay();
+  early_display = nullptr;  // kept below only once the window is cleared
   if (display == nullptr) {
     const std::string name = XDisplayName(nullptr);
     error = name.empty() ? "attractor-show: no X11 display (DISPLAY is not set)"

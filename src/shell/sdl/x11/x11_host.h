@@ -16,6 +16,11 @@ namespace shell {
 // SDL is up. Returns the window's id; 0 (and `error`) when the display cannot
 // be opened, has no such window, or the window is input-only.
 uint32_t ClearHostWindowEarly(uint32_t window, std::string& error);
+// True when a window manager runs on the screen that DISPLAY names: the
+// screen's WM_Sn selection has an owner, or its root window names a live
+// window manager's check window (_NET_SUPPORTING_WM_CHECK). Asked through the
+// same early connection, which stays open; false when there is no display.
+bool WindowManagerRunsEarly();
 // Closes that connection, once SDL has its own (or has failed to make it).
 void CloseEarlyConnection();
 

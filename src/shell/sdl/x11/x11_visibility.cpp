@@ -17,13 +17,13 @@ constexpr int64_t kDpmsLookInterval = 1'000'000'000;
 
 }  // namespace
 
-void X11Visibility::Watch(SDL_Window* sdl_window, bool host) {
+void X11Visibility::Watch(SDL_Window* sdl_window, bool host, bool mapping) {
   Display* display = nullptr;
   Window x_window = 0;
   if (!X11Of(sdl_window, display, x_window)) return;
   display_ = display;
   window_ = x_window;
-  host_ = host;
+  mapping_ = mapping;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
   // Added to what this connection already selects on the window (SDL's own
@@ -33,6 +33,7 @@ void X11Visibility::Watch(SDL_Window* sdl_window, bool host) {
     XSelectInput(display, window_,
                  attributes.your_event_mask | VisibilityChangeMask |
                      (host ? StructureNotifyMask : NoEventMask));
+    // The show maps its own windows itself later, waiting for the news.
     unmapped_ = host && attributes.map_state != IsViewable;
   }
 
@@ -65,7 +66,7 @@ void X11Visibility::Note(const SDL_SysWMmsg* message) {
       obscured_ = event.xvisibility.state == VisibilityFullyObscured;
       break;
     case UnmapNotify:
-      unmapped_ = host_;
+      unmapped_ = mapping_;
       break;
     case MapNotify:
       unmapped_ = false;

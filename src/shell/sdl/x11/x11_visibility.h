@@ -2,8 +2,8 @@
 
 // Whether anybody can see the show's window on X11: not while the X server's
 // own saver has blanked the screen (MIT-SCREEN-SAVER), the monitor is not on
-// (DPMS), or the window is fully covered by others or, another program's, not
-// mapped. An extension the server lacks is a condition never seen.
+// (DPMS), or the window is fully covered by others or (another program's, or
+// one under every window) not mapped. An extension the server lacks is a condition never seen.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,9 +14,10 @@ namespace shell {
 
 class X11Visibility {
  public:
-  // Starts watching `window` (another program's when `host`); nothing is
-  // watched when it is not an X11 window, and the show is always seen.
-  void Watch(SDL_Window* window, bool host);
+  // Starts watching `window` (another program's when `host`), and whether it
+  // is mapped when `mapping` counts; nothing is watched when it is not an X11
+  // window, and the show is always seen.
+  void Watch(SDL_Window* window, bool host, bool mapping);
   // Takes note of an X event SDL handed over.
   void Note(const SDL_SysWMmsg* message);
   // True unless one of the conditions holds; DPMS is asked about once a
@@ -26,7 +27,7 @@ class X11Visibility {
  private:
   void* display_ = nullptr;  // Display*, kept out of this header
   unsigned long window_ = 0;
-  bool host_ = false;
+  bool mapping_ = false;
   int saver_event_ = -1;  // MIT-SCREEN-SAVER's notify event type; -1 without it
   bool dpms_ = false;
   int64_t next_dpms_look_ = 0;

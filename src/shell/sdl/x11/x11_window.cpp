@@ -71,6 +71,44 @@ void AskFullScreenOnMap(SDL_Window* window) {
                   PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
 }
 
+void AskDesktopOnMap(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x_window = 0;
+  if (!X11Of(window, display, x_window)) return;
+  const auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+  const Atom type = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+  XChangeProperty(display, x_window, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  const Atom states[] = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_STICKY"),
+                         atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+  XChangeProperty(display, x_window, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), 4);
+  const long every_desktop = 0xFFFFFFFF;
+  XChangeProperty(display, x_window, atom("_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&every_desktop), 1);
+  // No input: the window manager never hands it the focus. SDL offers to
+  // take the focus itself when asked (WM_TAKE_FOCUS), and would: its other
+  // protocols stay.
+  XWMHints* hints = XGetWMHints(display, x_window);
+  XWMHints none{};
+  XWMHints& changed = hints != nullptr ? *hints : none;
+  changed.flags |= InputHint;
+  changed.input = False;
+  XSetWMHints(display, x_window, &changed);
+  if (hints != nullptr) XFree(hints);
+  Atom* protocols = nullptr;
+  int count = 0;
+  if (XGetWMProtocols(display, x_window, &protocols, &count) != 0) {
+    const Atom take_focus = atom("WM_TAKE_FOCUS");
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      if (protocols[i] != take_focus) protocols[kept++] = protocols[i];
+    }
+    XSetWMProtocols(display, x_window, protocols, kept);
+    XFree(protocols);
+  }
+}
+
 bool X11WindowLacksTrueColour(SDL_Window* window, int& depth) {
   Display* display = nullptr;
   Window x_window = 0;

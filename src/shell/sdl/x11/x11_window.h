@@ -31,6 +31,11 @@ void AskNoFocusOnMap(SDL_Window* window);
 // else, when it maps it (_NET_WM_STATE, set before the window is mapped).
 void AskFullScreenOnMap(SDL_Window* window);
 
+// Asks the window manager to keep `window` as a desktop under every other
+// window, on every virtual desktop, out of the taskbar and the pager, and
+// never to give it the focus (set before the window is mapped).
+void AskDesktopOnMap(SDL_Window* window);
+
 // True, with the window's depth, when `window` is an X11 one without true
 // colour of 15 bits or more: a colour map's colours, or 8-bit true colour.
 bool X11WindowLacksTrueColour(SDL_Window* window, int& depth);
