@@ -7,6 +7,10 @@
 #   share/xscreensaver/config/attractor-show.xml   the settings dialog's page
 #   share/applications/screensavers/attractor-show.desktop   MATE's and Xfce's
 #                                                            list of savers
+#   share/attractor-show/attractor-show-wallpaper.desktop   the wallpaper as
+#                                          an autostart entry, not enabled:
+#                                          copied to ~/.config/autostart/ it
+#                                          starts with the session
 #   share/man/man6/attractor-show.6.gz, share/man/man1/attractor-still.1.gz
 #   share/doc/attractor-show/copyright     the licence, in Debian's
 #                                          machine-readable form
@@ -38,6 +42,9 @@ install(FILES ${PACKAGING_DIR}/attractor-show.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PACKAGING_DIR}/attractor-show.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+# Not in /etc/xdg/autostart, where it would start for every user.
+install(FILES ${PACKAGING_DIR}/attractor-show-wallpaper.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/attractor-show)
 
 # Manual pages: the version filled in, then the scene table's facts (by
 # scene-facts), compressed as Debian keeps them.

@@ -4,6 +4,8 @@
 # - paced at 100000 points a second, the show's and the X server's processor
 #   time together at 1920x1080 (target 2 % of a core) and 3840x2160 (3 %),
 #   frames at the display's rate, and beside it the lightest peer's;
+# - the wallpaper at its own pace and frames a second on the bare server's
+#   root window, at 1920x1080 (target 1 %);
 # - unpaced, screen-filling flows (LORENZ2, ROSSLER) at 3840x2160: the points
 #   a second drawn against attractor-still drawing the same logged scene
 #   headless (processor time; target 0.9), and the frames a second (target
@@ -119,6 +121,13 @@ run_peers() {
   fi
 }
 
+# What the last run_show cost, beside its target in percent of a core.
+say_cost() {
+  printf '%s: show %.1f%% + X server %.1f%% = %.1f%% of a core (target <= %s%%), %s frames a second\n' \
+    "$1" "$(percent "$show_ns")" "$(percent "$x_ns")" "$(percent $((show_ns + x_ns)))" "$2" \
+    "$(frames_per_second)"
+}
+
 seed=4
 on_both
 for case in 1920x1080:2 3840x2160:3; do
@@ -126,10 +135,12 @@ for case in 1920x1080:2 3840x2160:3; do
   target=${case#*:}
   start_xvfb "$size" "$scratch"
   run_show --pace 100000
-  printf 'paced 100000 at %s: show %.1f%% + X server %.1f%% = %.1f%% of a core (target <= %s%%), %s frames a second\n' \
-    "$size" "$(percent "$show_ns")" "$(percent "$x_ns")" \
-    "$(percent $((show_ns + x_ns)))" "$target" "$(frames_per_second)"
+  say_cost "paced 100000 at $size" "$target"
   run_peers "$size"
+  if [ "$size" = 1920x1080 ]; then
+    run_show --wallpaper
+    say_cost "the wallpaper at $size" 1
+  fi
   stop_xvfb
 done
 

@@ -18,6 +18,7 @@ expected_files=(
   usr/bin/attractor-still
   usr/libexec/xscreensaver/attractor-show
   usr/share/applications/screensavers/attractor-show.desktop
+  usr/share/attractor-show/attractor-show-wallpaper.desktop
   usr/share/doc/attractor-show/changelog.gz
   usr/share/doc/attractor-show/copyright
   usr/share/man/man1/attractor-still.1.gz
@@ -245,25 +246,44 @@ case_xml() {
   done
 }
 
+# The saver's entry for MATE and Xfce, and the wallpaper's for a session's
+# autostart.
 case_desktop() {
   need desktop-file-validate
   local dest=$scratch/dest
   install_to "$dest"
-  local entry=$dest/usr/share/applications/screensavers/attractor-show.desktop
-  # Hints are advice (a saver has no main menu category); warnings and errors are not.
-  local report
-  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
-  if grep -v ': hint: ' <<<"$report" | grep -q .; then fail "desktop-file-validate: $report"; fi
-
+  local entry report
+  valid() {
+    entry=$dest/$1
+    [[ -f "$entry" ]] || fail "$1 is not installed"
+    # Hints are advice (a saver has no main menu category); warnings and errors are not.
+    report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $1: $report"
+    if grep -v ': hint: ' <<<"$report" | grep -q .; then fail "desktop-file-validate $1: $report"; fi
+  }
   value() { sed -n "s/^$1=//p" "$entry"; }
-  [[ "$(value Type)" == Application ]] || fail "Type is not Application"
-  [[ "$(value Exec)" == "attractor-show --root" ]] || fail "Exec is not 'attractor-show --root'"
-  [[ "$(value TryExec)" == attractor-show ]] || fail "TryExec is not attractor-show"
+  expect() { [[ "$(value "$1")" == "$2" ]] || fail "$entry: $1 is '$(value "$1")', not '$2'"; }
+
+  valid usr/share/applications/screensavers/attractor-show.desktop
+  expect Type Application
+  expect Exec "attractor-show --root"
+  expect TryExec attractor-show
   [[ ";$(value Categories)" == *";Screensaver;"* ]] || fail "Categories lacks Screensaver"
   local desktop
   for desktop in MATE XFCE; do
     [[ ";$(value OnlyShowIn)" == *";$desktop;"* ]] || fail "OnlyShowIn lacks $desktop"
   done
+
+  # Installed where no session looks for autostart entries: enabled only by
+  # the user who copies it, and then for every desktop.
+  valid usr/share/attractor-show/attractor-show-wallpaper.desktop
+  expect Type Application
+  expect Exec "attractor-show --wallpaper"
+  expect TryExec attractor-show
+  local key
+  for key in Hidden OnlyShowIn NotShowIn X-GNOME-Autostart-enabled; do
+    [[ -z "$(value $key)" ]] || fail "$entry has $key: it would not start everywhere"
+  done
+  [[ -z "$(cd "$dest" && find . -path '*/autostart/*')" ]] || fail "an autostart folder is installed"
 }
 
 case_man() {

@@ -35,6 +35,19 @@ TEST(ShowPlatformTest, TheCanvasIsTheBackendsFromTheStart) {
   EXPECT_EQ(backend.Calls().back(), "Clear");
 }
 
+// The scheduler is given the target's frames a second, not the display's
+// alone: a wallpaper on a 60 Hz display presents 20 a second.
+TEST(ShowPlatformTest, TheFramesASecondAreTheTargetsOnTheBackendsDisplay) {
+  FakeWindowBackend backend(64, 48);
+  EXPECT_EQ(
+      ShowPlatform(backend, TargetOf(TargetKind::kFullScreen), ShowSettings{}).FramesPerSecond(),
+      backend.RefreshHz());
+  EXPECT_EQ(
+      ShowPlatform(backend, TargetOf(TargetKind::kWallpaper), ShowSettings{}).FramesPerSecond(),
+      kWallpaperFramesPerSecond);
+  EXPECT_LT(kWallpaperFramesPerSecond, backend.RefreshHz());
+}
+
 TEST(ShowPlatformTest, AnotherProgramsWindowIsPresentedAtOnceWithoutWaitingForTheFocus) {
   FakeWindowBackend backend(64, 48);
   ShowPlatform platform(backend, TargetOf(TargetKind::kHostWindow), ShowSettings{});

@@ -68,6 +68,29 @@ TEST(TargetPolicyTest, OnlyTheFullScreenShowsAreOneADisplayAndOnlyAnIdleScreenEn
   }
 }
 
+// Only the wallpaper presents fewer frames than the display shows: it runs
+// all day. A display slower than its rate keeps its own.
+TEST(TargetPolicyTest, OnlyTheWallpaperPresentsFewerFramesThanTheDisplay) {
+  struct Case {
+    TargetKind kind;
+    int display_hz;
+    int frames_per_second;
+  };
+  const Case cases[] = {
+      {TargetKind::kFullScreen, 60, 60},   {TargetKind::kFullScreen, 144, 144},
+      {TargetKind::kIdleScreen, 144, 144}, {TargetKind::kWindow, 75, 75},
+      {TargetKind::kHostWindow, 60, 60},   {TargetKind::kRootWindow, 60, 60},
+      {TargetKind::kWallpaper, 60, 20},    {TargetKind::kWallpaper, 144, 20},
+      {TargetKind::kWallpaper, 20, 20},    {TargetKind::kWallpaper, 12, 12},
+  };
+  for (const Case& c : cases) {
+    ShowOptions options;
+    options.target = c.kind;
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " at " << c.display_hz);
+    EXPECT_EQ(ShowTarget(options).FramesPerSecond(c.display_hz), c.frames_per_second);
+  }
+}
+
 TEST(TargetPolicyTest, TheHostWindowsIdIsKeptOnlyForAGivenWindow) {
   ShowOptions options;
   options.host_window = 0x1234;

@@ -10,9 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -654,6 +657,63 @@ TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
   window.Signal(SIGTERM);
   window.WaitForExit(milliseconds(2000));
   ExpectEndsHavingSlept();
+}
+
+// The processes whose parent is `pid`: the copies a show has started.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the name may hold spaces and parentheses.
+    const size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream rest(line.substr(name_end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == pid) children.push_back(std::stoi(line));
+  }
+  return children;
+}
+
+// A session of its own: the locker started in it may leave its lock behind.
+class LayerLockScreenTest : public LayerWallpaperTest {};
+
+// A lock screen's moving background, as a locker that runs a program per
+// output behind its prompt starts it: the show on the output named alone,
+// taking no keyboard, starting no copy and leaving the other output as it
+// was; the locker taking the keyboard leaves it running.
+TEST_F(LayerLockScreenTest, DrawsOnTheNamedOutputAloneAndALockerDoesNotEndIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShow(
+      {"--wallpaper", "--output", kOtherOutput, "--monitors", "primary"}, {kOtherOutput}));
+  // The other output keeps its background: no cover's black, no show.
+  const Screenshot first = Shot(kShowOutput);
+  constexpr int kCursorAtMost = 1000;
+  EXPECT_GT(first.CountOf(kBackground), kWidth * kHeight - kCursorAtMost)
+      << "of " << kShowOutput << "'s pixels " << first.CountOf(kBackground)
+      << " show the background, " << first.LitCount() << " are lit";
+  EXPECT_EQ(ChildrenOf(process_->Pid()), std::vector<pid_t>{}) << "the show started a copy";
+
+  if (access("/usr/bin/swaylock", X_OK) != 0) GTEST_SKIP() << "/usr/bin/swaylock is not installed";
+  ChildProcess locker;
+  std::string error;
+  constexpr uint32_t kLockerRed = 0x802020;
+  ASSERT_TRUE(
+      locker.Start(session_->Command({"/usr/bin/swaylock", "--color", "802020"}), {}, {}, error))
+      << error;
+  // Locked once the locker's colour covers the show's output.
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shot(kOtherOutput).CountOf(kLockerRed) > kWidth * kHeight / 2; },
+                milliseconds(3000)))
+      << "swaylock did not lock " << kOtherOutput << " within 3 s; its stderr: " << locker.Stderr();
+  ExpectStillRunning("swaylock taking the keyboard");
+  locker.Signal(SIGKILL);
+  locker.WaitForExit(milliseconds(2000));
+
+  process_->Signal(SIGTERM);
+  ExpectEndsWithStatusZero(milliseconds(1000), "SIGTERM");
 }
 
 }  // namespace

@@ -350,12 +350,13 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   } else if (g.wallpaper) {
     o.target = TargetKind::kWallpaper;
   }
-  // The layer shell makes only the full-screen show; an output can be chosen
-  // only through it.
+  // The layer shell makes only the full-screen show and the wallpaper; an
+  // output can be chosen only through it.
   if (!TargetPolicyOf(o.target).layer_shell_allowed) {
-    if (o.output) return "--output goes only with the full-screen show (see --help)";
+    if (o.output)
+      return "--output goes only with the full-screen show and --wallpaper (see --help)";
     if (o.wayland == WaylandPath::kLayer) {
-      return "--wayland layer goes only with the full-screen show (see --help)";
+      return "--wayland layer goes only with the full-screen show and --wallpaper (see --help)";
     }
   }
   if (o.output && o.wayland == WaylandPath::kWindow) {

@@ -28,8 +28,9 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
       random_(settings.seed),
       canvas_(*this, attractors::kCgaPalette),
       dispatcher_(target),
+      frames_per_second_(target.FramesPerSecond(backend.RefreshHz())),
       scheduler_(*this, canvas_, stats_, settings.seconds * 1000 * kNanosPerMilli, settings.pace,
-                 backend.RefreshHz()) {
+                 frames_per_second_) {
   canvas_.SetDot(settings.dot);
   if (settings.fps || settings.name) overlay_.emplace(settings.fps);
   if (settings.skip_dark) scheduler_.SkipDarkScenes();

@@ -39,6 +39,9 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
 
   // What the scenes draw on.
   ShowCanvas& Canvas() { return canvas_; }
+  // The frames a second the show presents at most: the display's rate, or
+  // fewer where the target says so.
+  int FramesPerSecond() const { return frames_per_second_; }
 
   // The window whose handlers the events go to; before any event.
   void Attach(ShowFrm1& frm);
@@ -106,6 +109,7 @@ class ShowPlatform final : public attractors::CanvasHost, public WindowHost, pri
   ShowCanvas canvas_;
   ShowStats stats_;
   EventDispatcher<ShowFrm1> dispatcher_;
+  int frames_per_second_;
   FrameScheduler scheduler_;
   std::optional<FpsOverlay> overlay_;
   std::optional<MonitorShows> others_;

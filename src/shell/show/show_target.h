@@ -64,7 +64,18 @@ struct TargetPolicy {
   // What a copy on another monitor is told beyond its cover's arguments to
   // be the same kind of show; null: nothing.
   const char* copy_option;
+  // At most this many frames a second, fewer where the display's rate is
+  // lower; 0: the display's rate.
+  int most_frames_per_second;
 };
+
+// A wallpaper's frames a second: it runs all day beside the desktop's own
+// work, and each frame costs the show and the window system a wake-up and a
+// copy. At its pace (kWallpaperPace) a frame adds 1500 points: scattered
+// over the picture for the maps, for the flows a stretch of curve a loop or
+// so long, which still reads as the curve being drawn; at 10 frames a second
+// the flows jump by two and more loops at once.
+inline constexpr int kWallpaperFramesPerSecond = 20;
 
 // What a key pressed in the show's window does.
 enum class KeyAction {
@@ -93,7 +104,8 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .try_out_keys = false,
                                                    .below_windows = false,
                                                    .copies_on_other_monitors = true,
-                                                   .copy_option = nullptr};
+                                                   .copy_option = nullptr,
+                                                   .most_frames_per_second = 0};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
@@ -122,7 +134,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .try_out_keys = true,
               .below_windows = false,
               .copies_on_other_monitors = false,
-              .copy_option = nullptr};
+              .copy_option = nullptr,
+              .most_frames_per_second = 0};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -140,7 +153,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .try_out_keys = false,
               .below_windows = false,
               .copies_on_other_monitors = false,
-              .copy_option = nullptr};
+              .copy_option = nullptr,
+              .most_frames_per_second = 0};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -158,7 +172,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .try_out_keys = false,
               .below_windows = false,
               .copies_on_other_monitors = false,
-              .copy_option = nullptr};
+              .copy_option = nullptr,
+              .most_frames_per_second = 0};
     case TargetKind::kWallpaper: {
       // On X11 the root window, under every window; on Wayland a layer
       // surface of its own on each output. Keys, clicks and the focus
@@ -169,6 +184,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       wallpaper.below_windows = true;
       wallpaper.copies_on_other_monitors = true;
       wallpaper.copy_option = "--wallpaper";
+      wallpaper.most_frames_per_second = kWallpaperFramesPerSecond;
       return wallpaper;
     }
     case TargetKind::kDesktopWindow: {
@@ -251,6 +267,11 @@ class ShowTarget {
     return policy_.copy_option == nullptr ? "" : policy_.copy_option;
   }
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
+  // The frames a second on a display of `display_hz`.
+  int FramesPerSecond(int display_hz) const {
+    const int most = policy_.most_frames_per_second;
+    return most > 0 && most < display_hz ? most : display_hz;
+  }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot
   // make the target.
   WaylandPath Wayland() const { return wayland_; }

@@ -42,11 +42,12 @@ std::string OutputNames(const std::vector<wayland_layer::OutputInfo>& outputs) {
 
 LayerBackend::LayerBackend(std::unique_ptr<LayerShellDisplay> display,
                            std::unique_ptr<LayerSurface> show, bool copy,
-                           wayland_layer::SurfaceLayer layer)
+                           wayland_layer::SurfaceLayer layer, bool covers_others)
     : display_(std::move(display)),
       show_(std::move(show)),
       copy_(copy),
       below_(layer == wayland_layer::SurfaceLayer::kBottom),
+      covers_others_(covers_others),
       covers_(*display_, layer) {
   if (copy_) return;
   for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
@@ -236,7 +237,7 @@ void LayerBackend::OtherOutputAdded(const std::string& output) {
   others_.push_back({.name = output});
   covers_changed_ = true;
   std::string error;
-  if (!covers_.Cover(output, error)) {
+  if (covers_others_ && !covers_.Cover(output, error)) {
     std::fprintf(stderr, "attractor-show: %s is not covered: %s\n", output.c_str(), error.c_str());
   }
 }
@@ -343,7 +344,10 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
             (display->Error().empty() ? "" : ": " + display->Error());
     return nullptr;
   }
-  auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy, layer);
+  // Only the full-screen show hides the other outputs until its copies draw
+  // there; a wallpaper leaves them as they are.
+  auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy, layer,
+                                                target.FullScreen());
   backend->TellCopies(target.CopyOption());
   return backend;
 }

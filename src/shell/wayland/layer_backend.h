@@ -26,13 +26,15 @@ namespace shell {
 // the show: the click (or the compositor's close) that ended it is the show's.
 //
 // As a wallpaper every surface lies on the bottom layer instead, under
-// every window, and takes neither keyboard nor clicks; a copy that ends is
-// started again, and the compositor's close of the show's surface ends it.
+// every window, and takes neither keyboard nor clicks; no output is covered
+// (each keeps what it shows until its copy draws, or for good without
+// copies); a copy that ends is started again, and the compositor's close of
+// the show's surface ends it.
 class LayerBackend final : public WindowBackend {
  public:
   LayerBackend(std::unique_ptr<wayland_layer::LayerShellDisplay> display,
                std::unique_ptr<wayland_layer::LayerSurface> show, bool copy,
-               wayland_layer::SurfaceLayer layer);
+               wayland_layer::SurfaceLayer layer, bool covers_others);
   LayerBackend(const LayerBackend&) = delete;
   LayerBackend& operator=(const LayerBackend&) = delete;
   ~LayerBackend() override;
@@ -92,6 +94,8 @@ class LayerBackend final : public WindowBackend {
   // On the bottom layer, as a wallpaper: nothing the desktop's user
   // does there ends the show.
   bool below_;
+  // Each other output is covered in black until its copy draws there.
+  bool covers_others_;
   std::string copy_option_;
   std::vector<OtherOutput> others_;
   bool covers_changed_ = false;
@@ -112,8 +116,9 @@ class LayerBackend final : public WindowBackend {
 bool LayerBackendAvailable(const ShowTarget& target);
 
 // Connects to the compositor and makes the show's surface on its output (the
-// one --output names, or the first) and a cover on every other one; null,
-// with the one line the user sees in `error`, when it cannot.
+// one --output names, or the first) and, for the full-screen show, a cover
+// on every other one; null, with the one line the user sees in `error`, when
+// it cannot.
 std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std::string& error);
 
 }  // namespace shell
