@@ -6,6 +6,7 @@
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
+#include "common/quoted.h"
 #include "show_signals.h"
 
 namespace shell {
@@ -160,7 +161,9 @@ void ShowPlatform::SavePicture() {
   std::string error;
   if (shell::SavePicture(PicturesFolder(std::getenv), scene, std::time(nullptr), canvas_.Pixels(),
                          canvas_.Pitch(), path, error)) {
-    std::fprintf(stderr, "attractor-show: saved the picture as %s\n", path.c_str());
+    // The path as it is when it is plain text, for whoever reads it back.
+    std::fprintf(stderr, "attractor-show: saved the picture as %s\n",
+                 common::Printable(path).c_str());
   } else {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
   }
