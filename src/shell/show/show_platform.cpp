@@ -33,7 +33,6 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
   canvas_.SetDot(settings.dot);
   if (settings.fps || settings.name) overlay_.emplace(settings.fps);
   if (settings.skip_dark) scheduler_.SkipDarkScenes();
-  stats_.SetPresentPath(backend_.PresentPathName());
   backend_.Attach(canvas_);
 }
 
@@ -172,6 +171,9 @@ void ShowPlatform::SavePicture() {
 void ShowPlatform::UnloadAndExit() {
   SceneEnded();
   scheduler_.CountLastPumps();
+  // The path frames go through now: the one chosen at the start may have
+  // given way to another since (shared memory to the window surface).
+  stats_.SetPresentPath(backend_.PresentPathName());
   stats_.PrintIfAsked(MonotonicNanos());
   // The other monitors' shows end before their covers go.
   if (others_) others_->EndAll();
