@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process_tree.h"
+#include "support/held_process.h"
 #include "support/read_scene_log.h"
 #include "support/scratch_dir.h"
 #include "support/show_run.h"
@@ -64,13 +64,20 @@ class EveryMonitorTest : public ::testing::Test {
            PointsIn(all.Crop(kW, 0, kW, kH), kDesktopColour) > 0;
   }
 
-  // A show on both monitors, and its copy's id.
-  void StartOnBoth(const std::vector<std::string>& args, pid_t& copy) {
+  // A show on both monitors, and its copy.
+  void StartOnBoth(const std::vector<std::string>& args, HeldProcess& copy) {
     ASSERT_NO_FATAL_FAILURE(
         StartShowUntilLit(show_, server_.DisplayName(), args, {}, [&] { return BothLit(); }));
     const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
     ASSERT_EQ(copies.size(), 1u) << "not one copy of the show for the second monitor";
-    copy = copies[0];
+    ASSERT_NO_FATAL_FAILURE(Hold(copies[0], copy));
+  }
+
+  // The show's copy `pid`, held so that a signal reaches it and nothing else.
+  void Hold(pid_t pid, HeldProcess& copy) {
+    std::string error;
+    copy = HeldProcess::ChildOf(show_->Pid(), pid, error);
+    ASSERT_TRUE(copy.Held()) << "the show's copy: " << error;
   }
 
   // The show's own full-screen window on the first monitor.
@@ -116,7 +123,7 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
   const std::string modes = server_.Modes();
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.cause);
-    pid_t copy = -1;
+    HeldProcess copy;
     ASSERT_NO_FATAL_FAILURE(StartOnBoth({}, copy));
     if (!looked) {
       looked = true;
@@ -136,9 +143,9 @@ TEST_F(EveryMonitorTest, EachMonitorHasAShowOfItsOwnAndEveryEndEndsBoth) {
     } else {
       EXPECT_TRUE(show_->WaitForExit(milliseconds(1500)).has_value());
     }
-    EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(2000)))
+    EXPECT_TRUE(WaitUntil([&] { return copy.Ended(); }, milliseconds(2000)))
         << "the second monitor's show runs on after " << ending.cause;
-    if (!Ended(copy)) kill(copy, SIGKILL);
+    copy.Signal(SIGKILL);
     EXPECT_EQ(server_.Modes(), modes) << "a monitor's mode changed";
   }
 }
@@ -255,7 +262,7 @@ class EveryMonitorPacedTest : public EveryMonitorTest,
 // A monitor that goes while the show runs takes its show with it; one that
 // comes is covered, and gets a show of its own.
 TEST_P(EveryMonitorPacedTest, MonitorsThatComeAndGoAreFollowed) {
-  pid_t copy = -1;
+  HeldProcess copy;
   // Seeded: the copy for the monitor that comes back draws the scene the
   // first copy drew, lit at once; an unseeded copy may draw a scene whose
   // orbit stays off the screen for longer than the wait below.
@@ -264,7 +271,7 @@ TEST_P(EveryMonitorPacedTest, MonitorsThatComeAndGoAreFollowed) {
   ASSERT_NO_FATAL_FAILURE(StartOnBoth(args, copy));
   std::string error;
   ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
-  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+  EXPECT_TRUE(WaitUntil([&] { return copy.Ended(); }, milliseconds(3000)))
       << "the show of a monitor that went runs on";
   EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
 
@@ -272,14 +279,14 @@ TEST_P(EveryMonitorPacedTest, MonitorsThatComeAndGoAreFollowed) {
   EXPECT_TRUE(WaitUntil(
       [&] {
         const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
-        return copies.size() == 1 && !Ended(copies[0]) &&
+        return copies.size() == 1 && !ProcessEnded(copies[0]) &&
                PointsIn(Monitor(1), kDesktopColour) > 0 && Monitor(1).CountOf(kDesktopColour) == 0;
       },
       milliseconds(5000)))
       << "the monitor that came has no show of its own; copies " << ChildrenOf(show_->Pid()).size()
       << " ("
-      << (ChildrenOf(show_->Pid()).empty() || Ended(ChildrenOf(show_->Pid())[0]) ? "ended"
-                                                                                 : "running")
+      << (ChildrenOf(show_->Pid()).empty() || ProcessEnded(ChildrenOf(show_->Pid())[0]) ? "ended"
+                                                                                        : "running")
       << "), show points on it " << PointsIn(Monitor(1), kDesktopColour)
       << ", desktop pixels left on it " << Monitor(1).CountOf(kDesktopColour)
       << "; stderr: " << show_->Stderr();
@@ -328,7 +335,7 @@ TEST_P(MonitorModeTest, TheShowOnItFollowsItsNewSize) {
   constexpr int kNewW = 800;
   constexpr int kNewH = 600;
   const ModeCase& c = GetParam();
-  pid_t copy = -1;
+  HeldProcess copy;
   ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4", "--scenes", "Hop3"}, copy));
   const std::vector<Window> ours = WindowsLeftToRight(x_, show_->Pid());
   ASSERT_EQ(ours.size(), 2u);
@@ -353,7 +360,7 @@ TEST_P(MonitorModeTest, TheShowOnItFollowsItsNewSize) {
       milliseconds(3000)))
       << "no picture at the new size on " << c.output << ": " << stray;
   EXPECT_EQ(WindowsLeftToRight(x_, show_->Pid()), ours) << "a window of the show came or went";
-  EXPECT_EQ(ChildrenOf(show_->Pid()), std::vector<pid_t>{copy}) << "the copy did not go on";
+  EXPECT_EQ(ChildrenOf(show_->Pid()), std::vector<pid_t>{copy.Pid()}) << "the copy did not go on";
   EXPECT_TRUE(show_->Running()) << show_->Stderr();
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
@@ -380,7 +387,7 @@ std::vector<common::SceneLogLine> CopyStarts(const std::string& log) {
 TEST_F(EveryMonitorTest, AMonitorThatComesBackKeepsItsNumberAndLeavesNoWindowBehind) {
   const testing_support::ScratchDir dir("every-monitor-back");
   const std::string log = (dir.path() / "scenes.log").string();
-  pid_t copy = -1;
+  HeldProcess copy;
   // One long scene a copy: each copy's start is one line.
   ASSERT_NO_FATAL_FAILURE(
       StartOnBoth({"--seed", "7", "--log", log, "--seconds", "3600", "--scenes", "Hop3"}, copy));
@@ -393,18 +400,18 @@ TEST_F(EveryMonitorTest, AMonitorThatComesBackKeepsItsNumberAndLeavesNoWindowBeh
                           milliseconds(3000)))
         << CopyStarts(log).size() << " starts of copies in the log";
     ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+    ASSERT_TRUE(WaitUntil([&] { return copy.Ended(); }, milliseconds(3000)))
         << "the show of the monitor that went runs on";
     ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
     std::vector<pid_t> copies;
     ASSERT_TRUE(WaitUntil(
         [&] {
           copies = ChildrenOf(show_->Pid());
-          return copies.size() == 1 && !Ended(copies[0]);
+          return copies.size() == 1 && !ProcessEnded(copies[0]);
         },
         milliseconds(5000)))
         << "no copy for the monitor that came back; stderr: " << show_->Stderr();
-    copy = copies[0];
+    ASSERT_NO_FATAL_FAILURE(Hold(copies[0], copy));
   }
   std::vector<common::SceneLogLine> starts;
   EXPECT_TRUE(WaitUntil([&] { return (starts = CopyStarts(log)).size() == kRounds + 1; },
@@ -425,24 +432,24 @@ TEST_F(EveryMonitorTest, AMonitorThatComesBackKeepsItsNumberAndLeavesNoWindowBeh
 // monitor stays black, the show says so in one line and goes on.
 TEST_F(EveryMonitorTest, AKilledCopyIsStartedAgainAFewTimesThenItsMonitorStaysBlack) {
   constexpr int kStartsAgain = 3;
-  pid_t copy = -1;
+  HeldProcess copy;
   ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
   for (int kill_count = 1; kill_count <= kStartsAgain; ++kill_count) {
     SCOPED_TRACE("kill " + std::to_string(kill_count));
-    kill(copy, SIGKILL);
+    ASSERT_TRUE(copy.Signal(SIGKILL)) << "the copy had ended before it was killed";
     std::vector<pid_t> copies;
     ASSERT_TRUE(WaitUntil(
         [&] {
           copies = ChildrenOf(show_->Pid());
-          return copies.size() == 1 && copies[0] != copy && !Ended(copies[0]) &&
+          return copies.size() == 1 && copy.Ended() && !ProcessEnded(copies[0]) &&
                  PointsIn(Monitor(1), kDesktopColour) > 0;
         },
         milliseconds(5000)))
         << "the killed copy was not started again; stderr: " << show_->Stderr();
-    copy = copies[0];
+    ASSERT_NO_FATAL_FAILURE(Hold(copies[0], copy));
   }
   EXPECT_EQ(show_->Stderr(), "");
-  kill(copy, SIGKILL);
+  ASSERT_TRUE(copy.Signal(SIGKILL)) << "the copy had ended before it was killed";
   EXPECT_TRUE(WaitUntil([&] { return Monitor(1).CountOf(0) == kW * kH; }, milliseconds(2000)))
       << "the second monitor is not black after the copy was killed once more";
   EXPECT_TRUE(show_->StaysRunningFor(milliseconds(300))) << show_->Stderr();
@@ -458,19 +465,19 @@ TEST_F(EveryMonitorTest, AKilledCopyIsStartedAgainAFewTimesThenItsMonitorStaysBl
 // monitor that goes meanwhile still takes its show with it, and one that
 // comes gets one.
 TEST_F(EveryMonitorTest, MonitorsAreFollowedWhileTheScreenIsBlanked) {
-  pid_t copy = -1;
+  HeldProcess copy;
   ASSERT_NO_FATAL_FAILURE(StartOnBoth({"--seed", "4"}, copy));
   XForceScreenSaver(x_, ScreenSaverActive);
   XSync(x_, False);
   std::string error;
   ASSERT_TRUE(server_.SecondMonitor(false, error)) << error;
-  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, milliseconds(3000)))
+  EXPECT_TRUE(WaitUntil([&] { return copy.Ended(); }, milliseconds(3000)))
       << "the show of a monitor that went runs on while the screen is blanked";
   ASSERT_TRUE(server_.SecondMonitor(true, error)) << error;
   EXPECT_TRUE(WaitUntil(
       [&] {
         const std::vector<pid_t> copies = ChildrenOf(show_->Pid());
-        return copies.size() == 1 && !Ended(copies[0]);
+        return copies.size() == 1 && !ProcessEnded(copies[0]);
       },
       milliseconds(5000)))
       << "no show for the monitor that came while the screen is blanked";

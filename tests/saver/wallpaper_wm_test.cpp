@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/process_tree.h"
+#include "support/held_process.h"
 #include "support/scratch_dir.h"
 #include "support/show_run.h"
 #include "support/two_monitor_server.h"
@@ -367,18 +367,21 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   EXPECT_FALSE(monitor(0).pixels == monitor(1).pixels) << "both monitors show the same picture";
   const std::vector<pid_t> copies = ChildrenOf(show->Pid());
   ASSERT_EQ(copies.size(), 1u) << "not one copy of the show for the second monitor";
+  std::string held_error;
+  const HeldProcess copy = HeldProcess::ChildOf(show->Pid(), copies[0], held_error);
+  ASSERT_TRUE(copy.Held()) << "the second monitor's show: " << held_error;
 
   // A click on the second monitor is a click on the desktop too.
   ClickAt(x, kW + kW / 2, kH / 2);
   EXPECT_TRUE(show->StaysRunningFor(milliseconds(500)))
       << "a click on the second monitor ended the show";
-  EXPECT_FALSE(Ended(copies[0])) << "a click on the second monitor ended its show";
+  EXPECT_FALSE(copy.Ended()) << "a click on the second monitor ended its show";
 
   show->Signal(SIGTERM);
   ExpectEndsWithStatus(*show, 0, milliseconds(1500), "SIGTERM");
-  EXPECT_TRUE(WaitUntil([&] { return Ended(copies[0]); }, milliseconds(2000)))
+  EXPECT_TRUE(copy.WaitForEnd(milliseconds(2000)))
       << "the second monitor's show runs on after SIGTERM";
-  if (!Ended(copies[0])) kill(copies[0], SIGKILL);
+  copy.Signal(SIGKILL);
 }
 
 // Whether a window manager runs is read from what it leaves on the server:

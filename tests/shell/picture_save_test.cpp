@@ -156,14 +156,19 @@ TEST(PictureSaveTest, AFolderThatCannotTakeThePictureSaysWhyOnOneLineAndLeavesNo
   fs::create_directories(read_only);
   fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
   const bool root = geteuid() == 0;
+  const std::string at = temp.path().string();
   const struct {
     const char* name;
     fs::path folder;
-    bool root_can;  // root writes where the modes say no
+    bool root_can;      // root writes where the modes say no
+    std::string shown;  // the folder, as the line shows it
   } cases[] = {
-      {"Missing", temp.path() / "missing", false},
-      {"ReadOnly", read_only, true},
-      {"AFile", temp.path() / "file", false},
+      {"Missing", temp.path() / "missing", false, "'" + at + "/missing'"},
+      {"ReadOnly", read_only, true, "'" + at + "/read-only'"},
+      {"AFile", temp.path() / "file", false, "'" + at + "/file'"},
+      // From the environment: what the terminal would act on is escaped.
+      {"MissingWithANewlineAndAnEscape", temp.path() / "two\nlines\x1B[2J", false,
+       "$'" + at + "/two\\nlines\\E[2J'"},
   };
   WriteFile(temp.path() / "file", "");
   for (const auto& c : cases) {
@@ -175,8 +180,9 @@ TEST(PictureSaveTest, AFolderThatCannotTakeThePictureSaysWhyOnOneLineAndLeavesNo
     std::string path;
     std::string error;
     EXPECT_FALSE(SavePicture(c.folder, kScene, 0, kPixels, 4, path, error));
-    EXPECT_NE(error.find(c.folder.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.shown), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1B'), std::string::npos) << error;
   }
   // Nothing was left anywhere.
   size_t files = 0;

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/held_process.h"
 #include "support/scratch_dir.h"
 
 namespace shell {
@@ -120,13 +121,17 @@ TEST(ShowCopies, ACopyEndsWhenTheShowIsKilled) {
   pid_t copy = -1;
   ASSERT_EQ(read(pipe_fds[0], &copy, sizeof copy), static_cast<ssize_t>(sizeof copy));
   close(pipe_fds[0]);
-  ASSERT_GT(copy, 0);
+  // Held while the show, which never reaps it, is its parent.
+  std::string error;
+  const window_test::HeldProcess held = window_test::HeldProcess::ChildOf(show, copy, error);
+  ASSERT_TRUE(held.Held()) << error;
   kill(show, SIGKILL);
   ASSERT_TRUE(ReapedWithin(show, std::chrono::seconds(5)));
   EXPECT_TRUE(ReapedWithin(copy, std::chrono::seconds(5)))
       << "the copy runs on after its show was killed";
+  // One left running is this process's child now.
+  if (held.Signal(SIGKILL)) ReapedWithin(copy, std::chrono::seconds(5));
   prctl(PR_SET_CHILD_SUBREAPER, 0);
-  if (!Gone(copy)) kill(copy, SIGKILL);
 }
 
 }  // namespace

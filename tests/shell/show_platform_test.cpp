@@ -121,5 +121,21 @@ TEST(ShowPlatformTest, TheOverlayIsInTheFrameButNeverInThePicture) {
   })) << "the overlay stayed in the picture";
 }
 
+// The summary names the way frames reach the window at the end, which may
+// not be the way chosen at the start: a path that fails gives way to
+// another as the show goes on.
+TEST(ShowPlatformDeathTest, TheSummaryNamesThePresentPathInUseAtTheEnd) {
+  const auto show = [](bool falls_back) {
+    setenv("ATTRACTOR_SHOW_STATS", "1", 1);
+    FakeWindowBackend backend(64, 48);
+    backend.ChangePresentPath("first path");
+    ShowPlatform platform(backend, TargetOf(TargetKind::kWindow), ShowSettings{});
+    if (falls_back) backend.ChangePresentPath("fallback path");
+    platform.UnloadAndExit();
+  };
+  EXPECT_EXIT(show(false), ::testing::ExitedWithCode(0), "frames through the first path;");
+  EXPECT_EXIT(show(true), ::testing::ExitedWithCode(0), "frames through the fallback path;");
+}
+
 }  // namespace
 }  // namespace shell

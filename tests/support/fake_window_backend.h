@@ -24,6 +24,10 @@ class FakeWindowBackend final : public shell::WindowBackend {
   // Handed out one at a time, as the show waits for an event.
   void QueueEvent(const shell::ShowEvent& event) { events_.push_back(event); }
 
+  // Frames go another way from now on, as when a present path gives way to
+  // another (`name` lasts as long as the program).
+  void ChangePresentPath(const char* name) { present_path_ = name; }
+
   // ---- what happened ----
   const std::vector<std::string>& Calls() const { return calls_; }
   // The pixels as each present put them to the window.
@@ -31,7 +35,7 @@ class FakeWindowBackend final : public shell::WindowBackend {
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
 
   // ---- shell::WindowBackend ----
-  const char* PresentPathName() const override { return "fake"; }
+  const char* PresentPathName() const override { return present_path_; }
   int RefreshHz() override { return 60; }
   void Attach(attractors::WindowCanvas& canvas) override {
     calls_.emplace_back("Attach");
@@ -86,6 +90,7 @@ class FakeWindowBackend final : public shell::WindowBackend {
   std::deque<shell::ShowEvent> events_;
   std::vector<std::string> calls_;
   std::vector<std::vector<uint32_t>> presented_;
+  const char* present_path_ = "fake";
 };
 
 }  // namespace testing_support

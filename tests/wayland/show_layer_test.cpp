@@ -20,8 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/seat_keyboard.h"
-#include "support/sway_session.h"
+#include "support/seat_session_test.h"
 
 namespace wayland_test {
 namespace {
@@ -36,44 +35,16 @@ constexpr const char* kOtherOutput = "HEADLESS-2";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-class LayerShowTest : public ::testing::Test {
+class LayerShowTest : public SeatSessionTest {
  protected:
   static void SetUpTestSuite() {
-    session_ = std::make_unique<SwaySession>();
-    std::string error;
-    if (!session_->Start(error, {.count = 2}) ||
-        !session_->Swaymsg({"output", kShowOutput, "position", "0", "0"}) ||
-        !session_->Swaymsg({"output", kOtherOutput, "position", std::to_string(kWidth), "0"})) {
-      sway_error_ = error.empty() ? "the outputs could not be placed side by side" : error;
+    const std::string second_left = std::to_string(kWidth);
+    if (!StartSession(SeatDevices::kKeyboardAndPointer,
+                      {{"output", kShowOutput, "position", "0", "0"},
+                       {"output", kOtherOutput, "position", second_left, "0"}})) {
       return;
     }
     show_ = session_->Install(ATTRACTOR_SHOW);
-    window_program_ = session_->Install(WAYLAND_TEST_WINDOW);
-    // The seat has a keyboard and a pointer all along, as a desktop's has.
-    keyboard_ = std::make_unique<SeatKeyboard>();
-    pointer_ = std::make_unique<SeatPointer>();
-    if (!keyboard_->Start(*session_, session_->Install(WAYLAND_TEST_KEYBOARD), "keyboard", error) ||
-        !pointer_->Start(*session_, session_->Install(WAYLAND_TEST_POINTER), "pointer", error)) {
-      device_error_ = error;
-    }
-  }
-  static void TearDownTestSuite() {
-    pointer_.reset();
-    keyboard_.reset();
-    session_.reset();
-  }
-
-  void SetUp() override {
-    if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
-    ASSERT_TRUE(sway_error_.empty()) << "sway did not start: " << sway_error_;
-    ASSERT_TRUE(device_error_.empty()) << device_error_;
-  }
-
-  Screenshot Shot(const std::string& output, bool with_cursor = false) {
-    Screenshot shot;
-    std::string error;
-    EXPECT_TRUE(session_->TakeScreenshot(shot, error, output, with_cursor)) << error;
-    return shot;
   }
 
   // Lit pixels of the show and nothing of the background; nothing else at
@@ -143,13 +114,6 @@ class LayerShowTest : public ::testing::Test {
         << "; stderr: " << process_->Stderr();
   }
 
-  // Runs a tool of the session to its end.
-  void Run(const std::vector<std::string>& argv) {
-    if (access(argv[0].c_str(), X_OK) != 0) GTEST_SKIP() << argv[0] << " is not installed";
-    std::string error;
-    ASSERT_TRUE(session_->RunToEnd(argv, milliseconds(5000), &error)) << error;
-  }
-
   void Click(const char* output) {
     const int left = output == std::string(kShowOutput) ? 0 : kWidth;
     std::string error;
@@ -190,34 +154,18 @@ class LayerShowTest : public ::testing::Test {
     EXPECT_GE(asleep, 0.5) << summary;
   }
 
-  static std::unique_ptr<SwaySession> session_;
-  static std::unique_ptr<SeatKeyboard> keyboard_;
-  static std::unique_ptr<SeatPointer> pointer_;
-  static std::string sway_error_;
-  static std::string device_error_;
   static std::string show_;
-  static std::string window_program_;
   std::unique_ptr<ChildProcess> process_;
   // The show takes no pointer, so the compositor draws its cursor over it.
   bool cursor_over_it_ = false;
 };
 
-std::unique_ptr<SwaySession> LayerShowTest::session_;
-std::unique_ptr<SeatKeyboard> LayerShowTest::keyboard_;
-std::unique_ptr<SeatPointer> LayerShowTest::pointer_;
-std::string LayerShowTest::sway_error_;
-std::string LayerShowTest::device_error_;
 std::string LayerShowTest::show_;
-std::string LayerShowTest::window_program_;
 
 TEST_F(LayerShowTest, ShowsOnEveryOutputAboveAWindow) {
   ChildProcess window;
-  std::string error;
-  ASSERT_TRUE(window.Start(session_->Command({window_program_, "under"}), {}, {}, error)) << error;
-  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
-  ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
-      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr() << " "
-      << DescribeWaitStatus(*window.WaitForExit(milliseconds(100)));
+  std::string criteria;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(window, "under", criteria));
   // StartShow has seen palette pixels and neither the window's grey nor the
   // compositor's background on both outputs.
   ASSERT_NO_FATAL_FAILURE(StartShow());
@@ -583,11 +531,8 @@ TEST_F(LayerWallpaperTest, UnderEveryWindowOnEveryOutputAndOnlyASignalEndsIt) {
   // A window mapped after it lies above it: its grey on top. (Before any
   // key is typed: SDL's window would not outlive wtype's keymap.)
   ChildProcess window;
-  std::string error;
-  ASSERT_TRUE(window.Start(session_->Command({window_program_, "over"}), {}, {}, error)) << error;
-  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
-  ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
-      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  std::string criteria;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(window, "over", criteria));
   const auto grey = [&] {
     return Shot(kShowOutput).CountOf(kWindowGrey) + Shot(kOtherOutput).CountOf(kWindowGrey);
   };
@@ -624,16 +569,11 @@ TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
   ASSERT_NO_FATAL_FAILURE(StartShow({"--wallpaper", "--monitors", "primary"}, {kShowOutput},
                                     {"ATTRACTOR_SHOW_STATS=1"}));
   ChildProcess window;
-  std::string error;
-  ASSERT_TRUE(window.Start(session_->Command({window_program_, "over"}), {}, {}, error)) << error;
-  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return session_->Swaymsg(
-            {criteria + " move container to output " + kShowOutput + ", fullscreen enable"});
-      },
-      milliseconds(3000)))
-      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  std::string criteria;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(window, "over", criteria));
+  ASSERT_TRUE(session_->Swaymsg(
+      {criteria + " move container to output " + kShowOutput + ", fullscreen enable"}))
+      << "the test's window could not be made full screen on " << kShowOutput;
   // Full screen, sway puts black around its 320 x 240: nothing of the show
   // is left but for the cursor's few pixels, which the compositor draws.
   constexpr int kWindowPixels = 320 * 240;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "sdl_icon.h"
+#include "sdl_present_path.h"
 #include "sdl_video.h"
 #include "shell/sdl/x11/x11_host.h"
 #include "shell/sdl/x11/x11_window.h"
@@ -48,7 +49,7 @@ bool CreateFullScreen(ShowWindows& windows, CoverPlace place, std::string& error
   SDL_GetDisplayBounds(0, &desktop);
   windows.show = SDL_CreateWindow(kTitle, desktop.x, desktop.y, desktop.w, desktop.h, kFlags);
   if (windows.show == nullptr) {
-    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
+    error = "attractor-show: cannot create the window: " + SdlErrorOr("SDL did not say why");
     return false;
   }
   if (x11) AskPlaceOnMap(windows.show, place);
@@ -68,7 +69,7 @@ bool CreateNormalWindow(ShowWindows& windows, std::string& error) {
   windows.show = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (windows.show == nullptr) {
-    error = std::string("attractor-show: cannot create the window: ") + SDL_GetError();
+    error = "attractor-show: cannot create the window: " + SdlErrorOr("SDL did not say why");
     return false;
   }
   return true;
@@ -85,8 +86,8 @@ bool TakeHostWindow(uint32_t id, ShowWindows& windows, std::string& error) {
   if (windows.show == nullptr) {
     char text[64];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
-    error =
-        std::string("attractor-show: cannot draw in the window ") + text + ": " + SDL_GetError();
+    error = std::string("attractor-show: cannot draw in the window ") + text + ": " +
+            SdlErrorOr("SDL did not say why");
     return false;
   }
   // SDL takes a window in the full-screen state (as xscreensaver's are) for

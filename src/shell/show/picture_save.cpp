@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/png_writer.h"
+#include "common/quoted.h"
 #include "common/scene_log.h"
 
 namespace shell {
@@ -104,17 +105,17 @@ bool SavePicture(const std::string& folder, const DrawnScene& scene, std::time_t
     path = folder + "/" + PictureFileName(scene.name, when, attempt);
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) {
-      error = "cannot save the picture in " + folder + ": " + std::strerror(errno);
+      error = "cannot save the picture in " + common::Quoted(folder) + ": " + std::strerror(errno);
       return false;
     }
   }
   if (fd < 0) {
-    error = "cannot save the picture in " + folder + ": every name tried is taken";
+    error = "cannot save the picture in " + common::Quoted(folder) + ": every name tried is taken";
     return false;
   }
   std::FILE* out = fdopen(fd, "wb");
   if (out == nullptr) {
-    error = "cannot save the picture as " + path + ": " + std::strerror(errno);
+    error = "cannot save the picture as " + common::Quoted(path) + ": " + std::strerror(errno);
     close(fd);
     unlink(path.c_str());
     return false;
@@ -142,7 +143,7 @@ bool SavePicture(const std::string& folder, const DrawnScene& scene, std::time_t
   }
   if (!written) {
     unlink(path.c_str());
-    error = "cannot save the picture as " + path + ": " + png_error;
+    error = "cannot save the picture as " + common::Quoted(path) + ": " + png_error;
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 
 #include "attractors/fault_flags.h"
 #include "attractors/palette.h"
+#include "common/quoted.h"
 #include "show_signals.h"
 
 namespace shell {
@@ -34,7 +35,6 @@ ShowPlatform::ShowPlatform(WindowBackend& backend, const ShowTarget& target,
   canvas_.SetDot(settings.dot);
   if (settings.fps || settings.name) overlay_.emplace(settings.fps);
   if (settings.skip_dark) scheduler_.SkipDarkScenes();
-  stats_.SetPresentPath(backend_.PresentPathName());
   backend_.Attach(canvas_);
 }
 
@@ -166,7 +166,9 @@ void ShowPlatform::SavePicture() {
   std::string error;
   if (shell::SavePicture(PicturesFolder(std::getenv), scene, std::time(nullptr), canvas_.Pixels(),
                          canvas_.Pitch(), path, error)) {
-    std::fprintf(stderr, "attractor-show: saved the picture as %s\n", path.c_str());
+    // The path as it is when it is plain text, for whoever reads it back.
+    std::fprintf(stderr, "attractor-show: saved the picture as %s\n",
+                 common::Printable(path).c_str());
   } else {
     std::fprintf(stderr, "attractor-show: %s\n", error.c_str());
   }
@@ -175,6 +177,9 @@ void ShowPlatform::SavePicture() {
 void ShowPlatform::UnloadAndExit() {
   SceneEnded();
   scheduler_.CountLastPumps();
+  // The path frames go through now: the one chosen at the start may have
+  // given way to another since (shared memory to the window surface).
+  stats_.SetPresentPath(backend_.PresentPathName());
   stats_.PrintIfAsked(MonotonicNanos());
   // The other monitors' shows end before their covers go.
   if (others_) others_->EndAll();

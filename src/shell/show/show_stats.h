@@ -16,7 +16,8 @@ namespace shell {
 class ShowStats {
  public:
   void Start(int64_t now);
-  // How frames reach the window, named in the summary.
+  // How frames reach the window, named in the summary: a name that lasts
+  // as long as the program.
   void SetPresentPath(const char* name) { present_path_ = name; }
   void SetBackendName(std::string_view name) { backend_name_ = name; }
   void CountPumps(int64_t pumps) { pumps_ += pumps; }

@@ -30,15 +30,22 @@ timespec Span(int64_t nanos) {
   return {static_cast<time_t>(nanos / 1'000'000'000), static_cast<long>(nanos % 1'000'000'000)};
 }
 
-std::string OutputNames(const std::vector<wayland_layer::OutputInfo>& outputs) {
+}  // namespace
+
+std::string NoOutputLine(const std::string& output,
+                         const std::vector<wayland_layer::OutputInfo>& outputs) {
   std::string names;
-  for (const wayland_layer::OutputInfo& output : outputs) {
-    names += (names.empty() ? "" : ", ") + output.name;
+  for (const wayland_layer::OutputInfo& there : outputs) {
+    names += (names.empty() ? "" : ", ") + common::Printable(there.name);
   }
-  return names.empty() ? "none" : names;
+  return "attractor-show: no output named " + common::Quoted(output) + " (the compositor has " +
+         (names.empty() ? "none" : names) + ")";
 }
 
-}  // namespace
+std::string NotCoveredLine(const std::string& output, const std::string& error) {
+  return "attractor-show: " + common::Quoted(output) +
+         " is not covered: " + common::Printable(error);
+}
 
 LayerBackend::LayerBackend(std::unique_ptr<LayerShellDisplay> display,
                            std::unique_ptr<LayerSurface> show, bool copy,
@@ -238,7 +245,7 @@ void LayerBackend::OtherOutputAdded(const std::string& output) {
   covers_changed_ = true;
   std::string error;
   if (covers_others_ && !covers_.Cover(output, error)) {
-    std::fprintf(stderr, "attractor-show: %s is not covered: %s\n", output.c_str(), error.c_str());
+    std::fprintf(stderr, "%s\n", NotCoveredLine(output, error).c_str());
   }
 }
 
@@ -314,8 +321,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
   std::string output = target.Output().empty() ? outputs.front().name : target.Output();
   if (std::none_of(outputs.begin(), outputs.end(),
                    [&](const wayland_layer::OutputInfo& o) { return o.name == output; })) {
-    error = "attractor-show: no output named " + common::Quoted(output) + " (the compositor has " +
-            OutputNames(outputs) + ")";
+    error = NoOutputLine(output, outputs);
     return nullptr;
   }
   // A copy of the show on another output only draws; a wallpaper takes no

@@ -111,6 +111,14 @@ class LayerBackend final : public WindowBackend {
   std::string error_;
 };
 
+// The line that says no output is named `output`, with those the compositor
+// has. Both kinds of name come from outside (the user, the compositor), so
+// each is shown as a message shows outside text, on the one line.
+std::string NoOutputLine(const std::string& output,
+                         const std::vector<wayland_layer::OutputInfo>& outputs);
+// The line that says the compositor's output `output` has no cover, and why.
+std::string NotCoveredLine(const std::string& output, const std::string& error);
+
 // Whether the layer shell can make this target here: a Wayland session (or
 // the user's --wayland layer), and a compositor that offers it.
 bool LayerBackendAvailable(const ShowTarget& target);

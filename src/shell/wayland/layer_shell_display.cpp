@@ -330,13 +330,13 @@ std::unique_ptr<LayerSurface> LayerShellDisplay::CreateSurface(const std::string
   }
   const Output* target = FindOutput(output);
   if (target == nullptr) {
-    error = "no output named " + output;
+    error = "no output named " + common::Quoted(output);
     return nullptr;
   }
   std::unique_ptr<LayerSurface> surface(
       new LayerSurface(*this, target->info.global, output, target->info.scale, input, layer));
   if (!surface->Make()) {
-    error = "cannot make a layer surface on " + output;
+    error = "cannot make a layer surface on " + common::Quoted(output);
     return nullptr;
   }
   return surface;

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/seat_keyboard.h"
-#include "support/sway_session.h"
+#include "support/seat_session_test.h"
 
 namespace wayland_test {
 namespace {
@@ -52,41 +51,12 @@ bool AllLit(const std::vector<uint32_t>& colours) {
 
 // The session, with or without a keyboard (and a pointer) of its own for the
 // whole of it.
-template <bool kSeatKeyboard>
-class LayerShellFixture : public ::testing::Test {
+template <SeatDevices kDevices>
+class LayerShellFixture : public SeatSessionTest {
  protected:
   static void SetUpTestSuite() {
-    session_ = std::make_unique<SwaySession>();
-    std::string error;
-    if (!session_->Start(error, {.count = 2})) {
-      sway_error_ = error;
-      return;
-    }
+    if (!StartSession(kDevices)) return;
     demo_ = session_->Install(WAYLAND_LAYER_DEMO);
-    window_program_ = session_->Install(WAYLAND_TEST_WINDOW);
-    // A keyboard for the whole session, so the seat always has one, as a
-    // desktop's seat has: a one-shot typing tool's keyboard then comes and
-    // goes beside it.
-    if (!kSeatKeyboard) return;
-    keyboard_ = std::make_unique<SeatKeyboard>();
-    pointer_ = std::make_unique<SeatPointer>();
-    if (!keyboard_->Start(*session_, session_->Install(WAYLAND_TEST_KEYBOARD), "keyboard", error) ||
-        !pointer_->Start(*session_, session_->Install(WAYLAND_TEST_POINTER), "pointer", error)) {
-      keyboard_error_ = error;
-    }
-  }
-  static void TearDownTestSuite() {
-    pointer_.reset();
-    keyboard_.reset();
-    session_.reset();
-  }
-
-  void SetUp() override {
-    // Only a missing tool is a cause to skip; a session of ours that does
-    // not start is a failure.
-    if (std::string missing; !SwaySession::Installed(missing)) GTEST_SKIP() << missing;
-    ASSERT_TRUE(sway_error_.empty()) << "sway did not start: " << sway_error_;
-    ASSERT_TRUE(keyboard_error_.empty()) << keyboard_error_;
   }
 
   // Starts the demo and waits until the compositor has shown a frame of it
@@ -115,20 +85,6 @@ class LayerShellFixture : public ::testing::Test {
         limit);
   }
 
-  Screenshot Shot(const std::string& output) {
-    Screenshot shot;
-    std::string error;
-    EXPECT_TRUE(session_->TakeScreenshot(shot, error, output)) << error;
-    return shot;
-  }
-
-  // Runs a tool of the session to its end.
-  void Run(const std::vector<std::string>& argv) {
-    if (access(argv[0].c_str(), X_OK) != 0) GTEST_SKIP() << argv[0] << " is not installed";
-    std::string error;
-    ASSERT_TRUE(session_->RunToEnd(argv, milliseconds(5000), &error)) << error;
-  }
-
   void ExpectEndsWithStatusZero(const std::string& cause) {
     const std::optional<int> status = demo_process_.WaitForExit(milliseconds(1000));
     ASSERT_TRUE(status.has_value()) << cause << " did not end the demo within 1 s";
@@ -137,42 +93,21 @@ class LayerShellFixture : public ::testing::Test {
         << "; stderr: " << demo_process_.Stderr();
   }
 
-  static std::unique_ptr<SwaySession> session_;
-  static std::unique_ptr<SeatKeyboard> keyboard_;
-  static std::unique_ptr<SeatPointer> pointer_;
-  static std::string sway_error_;
-  static std::string keyboard_error_;
   static std::string demo_;
-  static std::string window_program_;
   ChildProcess demo_process_;
 };
 
-template <bool kSeatKeyboard>
-std::unique_ptr<SwaySession> LayerShellFixture<kSeatKeyboard>::session_;
-template <bool kSeatKeyboard>
-std::unique_ptr<SeatKeyboard> LayerShellFixture<kSeatKeyboard>::keyboard_;
-template <bool kSeatKeyboard>
-std::unique_ptr<SeatPointer> LayerShellFixture<kSeatKeyboard>::pointer_;
-template <bool kSeatKeyboard>
-std::string LayerShellFixture<kSeatKeyboard>::sway_error_;
-template <bool kSeatKeyboard>
-std::string LayerShellFixture<kSeatKeyboard>::keyboard_error_;
-template <bool kSeatKeyboard>
-std::string LayerShellFixture<kSeatKeyboard>::demo_;
-template <bool kSeatKeyboard>
-std::string LayerShellFixture<kSeatKeyboard>::window_program_;
+template <SeatDevices kDevices>
+std::string LayerShellFixture<kDevices>::demo_;
 
-using LayerShellTest = LayerShellFixture<true>;
+using LayerShellTest = LayerShellFixture<SeatDevices::kKeyboardAndPointer>;
 // A seat with no keyboard but the one a typing tool brings for a moment.
-using LayerShellBareSeatTest = LayerShellFixture<false>;
+using LayerShellBareSeatTest = LayerShellFixture<SeatDevices::kNone>;
 
 TEST_F(LayerShellTest, CoversEveryOutputAboveAWindow) {
   ChildProcess window;
-  std::string error;
-  ASSERT_TRUE(window.Start(session_->Command({window_program_, "under"}), {}, {}, error)) << error;
-  const std::string criteria = "[pid=" + std::to_string(window.Pid()) + "]";
-  ASSERT_TRUE(WaitUntil([&] { return session_->Swaymsg({criteria + " nop"}); }, milliseconds(3000)))
-      << "the test's window did not appear within 3 s; its stderr: " << window.Stderr();
+  std::string criteria;
+  ASSERT_NO_FATAL_FAILURE(OpenWindow(window, "under", criteria));
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   std::vector<std::vector<uint32_t>> bars;
   for (const char* output : kOutputs) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/quoted.h"
 #include "x11_xlib.h"
 
 namespace shell {
@@ -102,7 +103,8 @@ void ReportXErrors() {
     std::fprintf(stderr,
                  "attractor-show: X error: %s (request %u.%u, resource 0x%lx); the show goes on "
                  "and says no more of this kind\n",
-                 text, e.request_code, e.minor_code, static_cast<unsigned long>(e.resource));
+                 common::Printable(text).c_str(), e.request_code, e.minor_code,
+                 static_cast<unsigned long>(e.resource));
   }
   if (unsaid && !said_too_many) {
     said_too_many = true;
