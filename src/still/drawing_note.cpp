@@ -7,8 +7,6 @@ namespace still {
 
 namespace {
 
-constexpr std::string_view kCommand = "attractor-still";
-
 // The options a note holds, in the order it writes them: those whose rows
 // write their values back.
 constexpr std::string_view kNoteOptions[] = {
@@ -23,9 +21,7 @@ std::span<const std::string_view> NoteOptions() { return kNoteOptions; }
 std::string DrawingNote(const Options& o) {
   std::vector<std::string> words;
   for (const std::string_view name : kNoteOptions) WriteBackOption(name, o, words);
-  std::string note(kCommand);
-  for (const std::string& word : words) note.append(" ").append(word);
-  return note;
+  return common::NoteOf(words);
 }
 
 std::vector<PngText> NoteChunks(const Options& o) {
@@ -76,7 +72,7 @@ std::string WhyNoNote(const PngTexts& texts, const std::string& prefix) {
 }  // namespace
 
 bool NoteArguments(const PngTexts& texts, std::vector<std::string>& args, std::string& error) {
-  const std::string prefix = std::string(kCommand) + " ";
+  const std::string prefix = std::string(common::kNoteCommand) + " ";
   const auto note = std::find_if(texts.texts.begin(), texts.texts.end(), [&](const PngText& t) {
     return t.keyword == kNoteKeyword && t.text.starts_with(prefix);
   });

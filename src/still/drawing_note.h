@@ -15,13 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/drawing_note_text.h"
 #include "options.h"
 #include "png_text_reader.h"
 #include "png_writer.h"
 
 namespace still {
 
-inline constexpr const char* kNoteKeyword = "Comment";
+using common::kNoteKeyword;
 
 // The command that draws the picture `options` describe: each option a
 // note holds, as its row writes it back.

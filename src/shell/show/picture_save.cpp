@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/drawing_note_text.h"
 #include "common/png_writer.h"
 #include "common/quoted.h"
 #include "common/scene_log.h"
@@ -69,10 +70,13 @@ std::string PicturesFolder(const EnvironmentLookup& lookup) {
 }
 
 std::string DrawingNoteOf(const DrawnScene& s) {
-  return "attractor-still --scene=" + std::string(s.name) + " --size=" + std::to_string(s.width) +
-         "x" + std::to_string(s.height) + " --dot=" + std::to_string(s.dot) +
-         " --points=" + std::to_string(s.points) +
-         " --generator=" + common::GeneratorText(s.generator);
+  std::vector<std::string> words;
+  cli::AppendJoinedOption(words, "scene", s.name);
+  cli::AppendJoinedOption(words, "size", std::to_string(s.width) + "x" + std::to_string(s.height));
+  cli::AppendJoinedOption(words, "dot", std::to_string(s.dot));
+  cli::AppendJoinedOption(words, "points", std::to_string(s.points));
+  cli::AppendJoinedOption(words, "generator", common::GeneratorText(s.generator));
+  return common::NoteOf(words);
 }
 
 std::string PictureFileName(std::string_view scene, std::time_t when, int attempt) {
@@ -130,7 +134,7 @@ bool SavePicture(const std::string& folder, const DrawnScene& scene, std::time_t
   };
   const std::vector<common::PngText> texts = {
       {"Software", std::string("attractor-show ") + ATTRACTOR_SHOW_VERSION},
-      {"Comment", DrawingNoteOf(scene)}};
+      {common::kNoteKeyword, DrawingNoteOf(scene)}};
   std::string png_error;
   bool written = common::WriteRgbPng(out, scene.width, scene.height, rows, texts, png_error);
   if (std::fflush(out) != 0 && written) {
