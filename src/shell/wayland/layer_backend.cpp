@@ -294,6 +294,20 @@ bool LayerBackendAvailable(const ShowTarget& target) {
   return display != nullptr && *display != '\0' && wayland_layer::LayerShellOffered();
 }
 
+WaylandSession AskWaylandSession() {
+  // Asking through WAYLAND_SOCKET would use up its one connection.
+  if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0') {
+    return WaylandSession::kWithLayerShell;
+  }
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') return WaylandSession::kNone;
+  std::string ignored;
+  const std::unique_ptr<LayerShellDisplay> connected = LayerShellDisplay::Connect(ignored);
+  if (connected == nullptr) return WaylandSession::kNone;
+  return connected->HasLayerShell() ? WaylandSession::kWithLayerShell
+                                    : WaylandSession::kWithoutLayerShell;
+}
+
 std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std::string& error) {
   std::unique_ptr<LayerShellDisplay> display = LayerShellDisplay::Connect(error);
   if (display == nullptr) {

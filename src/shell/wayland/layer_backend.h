@@ -115,6 +115,14 @@ class LayerBackend final : public WindowBackend {
 // the user's --wayland layer), and a compositor that offers it.
 bool LayerBackendAvailable(const ShowTarget& target);
 
+// What the compositor of this Wayland session offers.
+enum class WaylandSession {
+  kNone,               // no WAYLAND_DISPLAY, or no compositor answers there
+  kWithoutLayerShell,  // a compositor answers, and offers no layer shell
+  kWithLayerShell,     // ... and offers it (or WAYLAND_SOCKET, which cannot be asked)
+};
+WaylandSession AskWaylandSession();
+
 // Connects to the compositor and makes the show's surface on its output (the
 // one --output names, or the first) and, for the full-screen show, a cover
 // on every other one; null, with the one line the user sees in `error`, when
