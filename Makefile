@@ -98,6 +98,7 @@ bench: build-tests
 	./$(BUILD)/dark_scene_bench
 	./$(BUILD)/picture_save_bench
 	./$(BUILD)/surface_bench
+	./$(BUILD)/catch_up_bench
 	tools/present_targets.sh $(BUILD)
 
 gallery: build
