@@ -38,6 +38,19 @@ class WallpaperOutputsTest : public ::testing::Test {
     ASSERT_TRUE(session_.Start(error, {.count = 2, .mode = "640x480", .windowed = true}))
         << "sway did not start: " << error;
     show_ = session_.Install(ATTRACTOR_SHOW);
+    // Until swaybg draws, sway shows a grey of its own, which would read as
+    // the show's.
+    for (const char* output : {kShowOutput, kCopyOutput}) {
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            Screenshot shot;
+            std::string error;
+            return session_.TakeScreenshot(shot, error, output) &&
+                   shot.CountOf(kBackground) == shot.width * shot.height;
+          },
+          milliseconds(5000)))
+          << "the background is not on " << output << " within 5 s";
+    }
   }
 
   // The show's lit pixels on `output` (the background is none of them); -1
