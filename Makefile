@@ -37,7 +37,7 @@ PACKAGE_PACKAGES := dpkg-dev file binutils
 # ... and for the tests and the benchmark.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev libxtst-dev xvfb xauth \
                  libxml2-utils desktop-file-utils groff-base man-db mandoc $(PACKAGE_PACKAGES) lintian \
-                 sway grim wtype swaylock
+                 sway grim wtype swaylock weston
 # ... and the show as a screen saver, tested with the real hosts and two monitors.
 TEST_PACKAGES += libxres-dev xscreensaver xsecurelock xserver-xorg-core \
                  xserver-xorg-video-dummy x11-xserver-utils openbox
@@ -98,6 +98,7 @@ bench: build-tests
 	./$(BUILD)/dark_scene_bench
 	./$(BUILD)/picture_save_bench
 	./$(BUILD)/surface_bench
+	./$(BUILD)/catch_up_bench
 	tools/present_targets.sh $(BUILD)
 
 gallery: build

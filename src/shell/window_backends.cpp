@@ -8,21 +8,49 @@ namespace shell {
 
 namespace {
 
+// On Wayland a wallpaper is the layer shell's or nothing: SDL would put it
+// on XWayland's root window (or a desktop window there), which the
+// compositor never shows over its own background.
+bool WallpaperNeedsLayerShell(const ShowTarget& target) {
+  return target.BelowWindows() && target.Wayland() == WaylandPath::kAuto &&
+         AskWaylandSession() != WaylandSession::kNone;
+}
+
+bool WallpaperWithoutLayerShell(const ShowTarget& target) {
+  return target.BelowWindows() && target.Wayland() == WaylandPath::kAuto &&
+         AskWaylandSession() == WaylandSession::kWithoutLayerShell;
+}
+
+std::unique_ptr<WindowBackend> RefuseWallpaper(const ShowTarget&, std::string& error) {
+  error =
+      "attractor-show: a wallpaper on Wayland needs the layer shell (zwlr_layer_shell_v1), "
+      "which this compositor does not offer";
+  return nullptr;
+}
+
 // SDL chooses among its own video drivers (x11, wayland) itself, and can
-// show every target, unless the user asked for the layer shell alone.
-bool SdlAvailable(const ShowTarget& target) { return target.Wayland() != WaylandPath::kLayer; }
+// show every target, unless the user asked for the layer shell alone or a
+// wallpaper is to be had only through it.
+bool SdlAvailable(const ShowTarget& target) {
+  return target.Wayland() != WaylandPath::kLayer && !WallpaperNeedsLayerShell(target);
+}
 
 // Tried in order: a backend made for one window system goes before SDL,
-// which shows everything somehow.
+// which shows everything somehow. A wallpaper the layer shell cannot make
+// on Wayland ends there, in a line that says why.
 constexpr WindowBackendEntry kWindowBackends[] = {
     {"wayland-layer", LayerBackendAvailable, CreateLayerBackend},
+    {"no-layer-shell", WallpaperWithoutLayerShell, RefuseWallpaper},
     {"sdl", SdlAvailable, CreateSdlBackend},
 };
 
 }  // namespace
 
 ShowTarget TargetOnThisDisplay(const ShowTarget& target) {
-  if (!target.ChangesUnderWindowManager() || LayerBackendAvailable(target)) return target;
+  if (!target.ChangesUnderWindowManager() || LayerBackendAvailable(target) ||
+      WallpaperNeedsLayerShell(target)) {
+    return target;
+  }
   return WindowManagerRunsEarly() ? target.UnderWindowManager() : target;
 }
 

@@ -101,25 +101,68 @@ bool SwaySession::Start(std::string& error, const SessionOutputs& outputs) {
     if (error.empty()) error = "cannot lay out the session's folder " + folder_;
     return false;
   }
-  std::vector<std::string> argv =
-      Command({"/usr/bin/sway", "-c", config},
-              {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
-               "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.count)});
-  if (!sway_.Start(argv, {}, {}, error)) return false;
-  const std::optional<std::string> ready = sway_.LineOnFd3(std::chrono::seconds(10));
-  if (!ready || ready->find(' ') == std::string::npos) {
-    error = "sway did not report ready within 10 s; its stderr: " + sway_.Stderr();
+  const std::vector<std::string> headless = {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                                             "WLR_RENDERER=pixman"};
+  if (!outputs.windowed) {
+    std::vector<std::string> extra = headless;
+    extra.push_back("WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.count));
+    return StartSway(sway_, config, extra, display_, ipc_socket_, error);
+  }
+  // Floating, each window takes the size its output's mode asks for.
+  const std::string outer_config = folder_ + "/outer-config";
+  std::string outer_display;
+  if (!WriteFile(outer_config,
+                 "xwayland disable\n"
+                 "for_window [app_id=\"wlroots\"] floating enable\n"
+                 "exec printf '%s %s\\n' \"$WAYLAND_DISPLAY\" \"$SWAYSOCK\" >&3\n") ||
+      !HandOver(outer_config, 0644, false, error)) {
+    if (error.empty()) error = "cannot write " + outer_config;
     return false;
   }
-  display_ = ready->substr(0, ready->find(' '));
-  ipc_socket_ = ready->substr(ready->find(' ') + 1);
+  std::vector<std::string> extra = headless;
+  extra.push_back("WLR_HEADLESS_OUTPUTS=1");
+  if (!StartSway(outer_, outer_config, extra, outer_display, outer_ipc_socket_, error)) {
+    return false;
+  }
+  return StartSway(sway_, config,
+                   {"WAYLAND_DISPLAY=" + outer_display, "WLR_BACKENDS=wayland",
+                    "WLR_RENDERER=pixman", "WLR_WL_OUTPUTS=" + std::to_string(outputs.count)},
+                   display_, ipc_socket_, error);
+}
+
+bool SwaySession::StartSway(ChildProcess& sway, const std::string& config,
+                            const std::vector<std::string>& extra, std::string& display,
+                            std::string& ipc_socket, std::string& error) {
+  if (!sway.Start(Command({"/usr/bin/sway", "-c", config}, extra), {}, {}, error)) return false;
+  const std::optional<std::string> ready = sway.LineOnFd3(std::chrono::seconds(10));
+  if (!ready || ready->find(' ') == std::string::npos) {
+    error = "sway did not report ready within 10 s; its stderr: " + sway.Stderr();
+    return false;
+  }
+  display = ready->substr(0, ready->find(' '));
+  ipc_socket = ready->substr(ready->find(' ') + 1);
   return true;
 }
 
+bool SwaySession::CloseOutput(const std::string& name) {
+  if (outer_ipc_socket_.empty()) return false;
+  // To the outer sway (the later SWAYSOCK wins), which has the window.
+  const std::vector<std::string> argv =
+      Command({"/usr/bin/swaymsg", "[title=\"wlroots - " + name + "\"] kill"},
+              {"SWAYSOCK=" + outer_ipc_socket_});
+  ChildProcess swaymsg;
+  std::string error;
+  if (!swaymsg.Start(argv, {}, {}, error)) return false;
+  const std::optional<int> status = swaymsg.WaitForExit(std::chrono::seconds(5));
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
 SwaySession::~SwaySession() {
-  if (sway_.Pid() > 0 && sway_.Running()) {
-    sway_.Signal(SIGTERM);
-    sway_.WaitForExit(std::chrono::seconds(5));
+  for (ChildProcess* sway : {&sway_, &outer_}) {
+    if (sway->Pid() > 0 && sway->Running()) {
+      sway->Signal(SIGTERM);
+      sway->WaitForExit(std::chrono::seconds(5));
+    }
   }
   if (!folder_.empty()) {
     std::error_code ignored;

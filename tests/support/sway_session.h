@@ -22,6 +22,10 @@ constexpr uint32_t kBackground = 0x204080;
 struct SessionOutputs {
   int count = 1;
   std::string mode = "1024x768";
+  // Outputs that can be taken away (CloseOutput): the session's sway runs
+  // in windows of a headless one, WL-1, WL-2 ... one a window, instead of on
+  // headless outputs, which sway cannot remove.
+  bool windowed = false;
 };
 
 // A private headless sway (one output of 1024x768 unless told), with no XWayland, in a folder of
@@ -58,6 +62,9 @@ class SwaySession {
   // ended with status 0, otherwise false with `error` (when not null).
   bool RunToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
                 std::string* error);
+  // A windowed session's output `name` (WL-1) goes, as an unplugged
+  // monitor's: its window is closed. True when one was.
+  bool CloseOutput(const std::string& name);
   // Sends `signal_number` to the compositor (SIGSTOP: it sends nothing
   // until SIGCONT).
   void SignalCompositor(int signal_number) { sway_.Signal(signal_number); }
@@ -70,6 +77,15 @@ class SwaySession {
   std::string ipc_socket_;
   bool as_nobody_ = false;
   ChildProcess sway_;
+  // A windowed session's headless sway, whose windows are the outputs.
+  ChildProcess outer_;
+  std::string outer_ipc_socket_;
+
+  // Starts sway with `config`, in the session's environment plus `extra`;
+  // its display and IPC socket as it reports them.
+  bool StartSway(ChildProcess& sway, const std::string& config,
+                 const std::vector<std::string>& extra, std::string& display,
+                 std::string& ipc_socket, std::string& error);
 };
 
 // Success when `process` ends with status 0 within `limit`; otherwise a

@@ -66,7 +66,7 @@ LayerBackend::~LayerBackend() = default;
 
 int LayerBackend::RefreshHz() {
   for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
-    if (output.name == show_->Output() && output.refresh_mhz > 0) {
+    if (show_ != nullptr && output.name == show_->Output() && output.refresh_mhz > 0) {
       return std::max(1, (output.refresh_mhz + 500) / 1000);
     }
   }
@@ -80,6 +80,8 @@ void LayerBackend::Attach(attractors::WindowCanvas& canvas) {
 }
 
 void LayerBackend::AdoptWindowSize() {
+  // Between outputs the picture keeps its size; the next surface tells its own.
+  if (show_ == nullptr || !show_->Configured()) return;
   const int width = std::max(show_->PixelWidth(), 1);
   const int height = std::max(show_->PixelHeight(), 1);
   const attractors::SurfaceUnits& units = canvas_->Units();
@@ -98,9 +100,10 @@ void LayerBackend::Clear() {
 bool LayerBackend::Present() {
   // The frame callback for the last frame may have arrived since the last
   // poll: read it, so that the frame goes out on time.
-  if (!show_->CanPresent() && !lost_) Take(0, nullptr);
-  // Until then (and while the output is unseen) the changed tiles wait.
-  if (!show_->CanPresent()) return false;
+  if (show_ != nullptr && !show_->CanPresent() && !lost_) Take(0, nullptr);
+  // Until then (and while the output is unseen, or the show has none) the
+  // changed tiles wait.
+  if (show_ == nullptr || !show_->CanPresent()) return false;
   rects_.clear();
   for (const PixelRect& r : changed_.Take(*canvas_)) rects_.push_back({r.x, r.y, r.w, r.h});
   const int width = canvas_->Units().WidthPixels();
@@ -161,8 +164,12 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       OtherOutputAdded(event.output);
       break;
     case EventKind::kOutputRemoved:
-      if (event.output == show_->Output()) {
-        sink.Deliver({.kind = ShowEventKind::kWindowGone});
+      if (show_ != nullptr && event.output == show_->Output()) {
+        if (OutlivesItsOutput()) {
+          LoseOwnOutput();
+        } else {
+          sink.Deliver({.kind = ShowEventKind::kWindowGone});
+        }
       } else {
         OtherOutputRemoved(event.output);
       }
@@ -195,7 +202,10 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
       }
       break;
     case EventKind::kSurfaceClosed:
-      if (on_show) {
+      if (on_show && OutlivesItsOutput() && !OutputThere(show_->Output())) {
+        // Closed as its output went.
+        LoseOwnOutput();
+      } else if (on_show) {
         // Under the windows nobody asks: the compositor took the surface
         // away, and the show has nowhere to draw.
         sink.Deliver({.kind = below_ ? ShowEventKind::kWindowGone : ShowEventKind::kCloseAsked});
@@ -214,6 +224,7 @@ void LayerBackend::Handle(const Event& event, ShowEventSink& sink) {
 }
 
 std::vector<std::vector<std::string>> LayerBackend::CoverArgumentsForCopies() {
+  copies_started_ = true;
   std::vector<std::vector<std::string>> args;
   for (const OtherOutput& other : others_) {
     args.push_back(other.there ? std::vector<std::string>{"--output", other.name}
@@ -235,8 +246,42 @@ void LayerBackend::CoverDrawnByCopy(size_t index, bool drawn) {
   }
 }
 
+bool LayerBackend::OutputThere(const std::string& output) const {
+  const std::vector<wayland_layer::OutputInfo> outputs = display_->Outputs();
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [&](const wayland_layer::OutputInfo& o) { return o.name == output; });
+}
+
+void LayerBackend::LoseOwnOutput() {
+  show_.reset();
+  // An output that is there and carries no copy is taken at once.
+  for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
+    if (TakeOutput(output.name)) return;
+  }
+}
+
+bool LayerBackend::TakeOutput(const std::string& output) {
+  if (show_ != nullptr || (!own_output_.empty() && output != own_output_)) return false;
+  if (copies_started_ && std::any_of(others_.begin(), others_.end(), [&](const OtherOutput& o) {
+        return o.there && o.name == output;
+      })) {
+    return false;
+  }
+  std::string error;
+  show_ = display_->CreateSurface(output, wayland_layer::SurfaceInput::kNothing, error,
+                                  wayland_layer::SurfaceLayer::kBottom);
+  if (show_ == nullptr) {
+    std::fprintf(stderr, "attractor-show: the show cannot go on on %s: %s\n",
+                 common::Quoted(output).c_str(), error.c_str());
+    return false;
+  }
+  // Its size comes with its configure, as a resize.
+  return true;
+}
+
 void LayerBackend::OtherOutputAdded(const std::string& output) {
-  if (copy_ || output == show_->Output() ||
+  if (show_ == nullptr && OutlivesItsOutput() && TakeOutput(output)) return;
+  if (copy_ || (show_ != nullptr && output == show_->Output()) ||
       std::any_of(others_.begin(), others_.end(),
                   [&](const OtherOutput& o) { return o.there && o.name == output; })) {
     return;
@@ -301,6 +346,20 @@ bool LayerBackendAvailable(const ShowTarget& target) {
   return display != nullptr && *display != '\0' && wayland_layer::LayerShellOffered();
 }
 
+WaylandSession AskWaylandSession() {
+  // Asking through WAYLAND_SOCKET would use up its one connection.
+  if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0') {
+    return WaylandSession::kWithLayerShell;
+  }
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') return WaylandSession::kNone;
+  std::string ignored;
+  const std::unique_ptr<LayerShellDisplay> connected = LayerShellDisplay::Connect(ignored);
+  if (connected == nullptr) return WaylandSession::kNone;
+  return connected->HasLayerShell() ? WaylandSession::kWithLayerShell
+                                    : WaylandSession::kWithoutLayerShell;
+}
+
 std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std::string& error) {
   std::unique_ptr<LayerShellDisplay> display = LayerShellDisplay::Connect(error);
   if (display == nullptr) {
@@ -355,6 +414,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
   auto backend = std::make_unique<LayerBackend>(std::move(display), std::move(show), copy, layer,
                                                 target.FullScreen());
   backend->TellCopies(target.CopyOption());
+  backend->KeepTo(target.Output());
   return backend;
 }
 

@@ -42,6 +42,9 @@ class LayerBackend final : public WindowBackend {
   // What each copy is told beyond its output to be the same kind of show
   // (ShowTarget::CopyOption); empty: nothing.
   void TellCopies(std::string option) { copy_option_ = std::move(option); }
+  // The one output a wallpaper keeps to (--output's), coming back to it
+  // when it returns; empty: whichever output comes.
+  void KeepTo(std::string output) { own_output_ = std::move(output); }
 
   const char* PresentPathName() const override { return "layer shell"; }
   int RefreshHz() override;
@@ -58,7 +61,7 @@ class LayerBackend final : public WindowBackend {
   void AwaitEvent(int64_t nanos, ShowEventSink& sink) override;
   // The output shows nothing of the show (hidden or powered off) while its
   // frame callbacks have stopped.
-  bool Seen(int64_t /*now*/) override { return !show_->Unseen(); }
+  bool Seen(int64_t /*now*/) override { return show_ != nullptr && !show_->Unseen(); }
   // A copy in each cover: the same program on that output.
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override;
   bool TakeCoversChanged() override { return std::exchange(covers_changed_, false); }
@@ -79,6 +82,15 @@ class LayerBackend final : public WindowBackend {
   // covered, and a copy of the show is to draw on it.
   void OtherOutputAdded(const std::string& output);
   void OtherOutputRemoved(const std::string& output);
+  // A wallpaper (not a copy) goes on when its output goes: without a
+  // surface, asleep as unseen, until an output comes that carries no copy,
+  // where it makes its surface anew. Anything else ends with its output.
+  bool OutlivesItsOutput() const { return below_ && !copy_; }
+  void LoseOwnOutput();
+  // A surface of the show's own on `output`, when it has none, may keep to
+  // that output and no copy draws there; true when made.
+  bool TakeOutput(const std::string& output);
+  bool OutputThere(const std::string& output) const;
 
   // Another output, by the index its copy knows it by: outputs that went
   // keep their place.
@@ -97,6 +109,9 @@ class LayerBackend final : public WindowBackend {
   // Each other output is covered in black until its copy draws there.
   bool covers_others_;
   std::string copy_option_;
+  std::string own_output_;
+  // The other outputs have copies of their own (CoverArgumentsForCopies was asked).
+  bool copies_started_ = false;
   std::vector<OtherOutput> others_;
   bool covers_changed_ = false;
   // A copy never gets the keyboard: it starts at once.
@@ -122,6 +137,14 @@ std::string NotCoveredLine(const std::string& output, const std::string& error);
 // Whether the layer shell can make this target here: a Wayland session (or
 // the user's --wayland layer), and a compositor that offers it.
 bool LayerBackendAvailable(const ShowTarget& target);
+
+// What the compositor of this Wayland session offers.
+enum class WaylandSession {
+  kNone,               // no WAYLAND_DISPLAY, or no compositor answers there
+  kWithoutLayerShell,  // a compositor answers, and offers no layer shell
+  kWithLayerShell,     // ... and offers it (or WAYLAND_SOCKET, which cannot be asked)
+};
+WaylandSession AskWaylandSession();
 
 // Connects to the compositor and makes the show's surface on its output (the
 // one --output names, or the first) and, for the full-screen show, a cover

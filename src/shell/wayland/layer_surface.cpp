@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "damage_bands.h"
 #include "layer_shell_display.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -37,6 +38,11 @@ uint32_t ShellLayerOf(SurfaceLayer layer) {
 // wl_surface requests by the version that brought them.
 constexpr uint32_t kBufferScaleSince = 3;
 constexpr uint32_t kDamageBufferSince = 4;
+
+// The bands a frame's damage is told in. A compositor that redraws a
+// buffer's last two frames sums their damage, at most two rectangles a
+// band: 20, as many as wlroots takes before it redraws their bounding box.
+constexpr int kDamageBands = 10;
 
 // How often an unchanging picture asks for a frame all the same.
 constexpr std::chrono::seconds kAskForAFrameEvery{1};
@@ -202,9 +208,9 @@ bool LayerSurface::Present(const uint32_t* picture, ptrdiff_t pitch,
     Damage({0, 0, width, height});
     whole_damage_ = false;
   } else {
-    for (const Rect& r : changed) {
-      const Rect inside = ClipTo(r, width, height);
-      if (!inside.Empty()) Damage(inside);
+    for (const Rect& r :
+         DamageBands(changed, width, height, kDamageBands, LackingTiles::kTileSide)) {
+      Damage(r);
     }
   }
   frame_ = wl_surface_frame(surface_);

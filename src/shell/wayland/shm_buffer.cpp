@@ -4,17 +4,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <cstring>
-
 namespace wayland_layer {
-
-namespace {
-
-// Past this many rectangles a buffer takes the whole picture: one copy of
-// everything is cheaper than sorting out overlaps.
-constexpr size_t kMostLackingRects = 64;
-
-}  // namespace
 
 ShmBuffer::~ShmBuffer() { Destroy(); }
 
@@ -48,8 +38,7 @@ bool ShmBuffer::Create(wl_shm* shm, int width, int height) {
   width_ = width;
   height_ = height;
   busy_ = false;
-  lacks_all_ = true;
-  lacking_.clear();
+  lacking_.Reset(width, height);
   return true;
 }
 
@@ -63,33 +52,11 @@ void ShmBuffer::Destroy() {
 }
 
 void ShmBuffer::Lacks(const std::vector<Rect>& changed) {
-  if (lacks_all_) return;
-  if (lacking_.size() + changed.size() > kMostLackingRects) {
-    lacks_all_ = true;
-    lacking_.clear();
-    return;
-  }
-  lacking_.insert(lacking_.end(), changed.begin(), changed.end());
+  for (const Rect& r : changed) lacking_.Lack(r);
 }
 
 void ShmBuffer::CatchUp(const uint32_t* picture, ptrdiff_t pitch) {
-  const auto copy = [&](const Rect& wanted) {
-    // Clipped here, so a caller's rectangle past the edge cannot write outside.
-    const Rect r = ClipTo(wanted, width_, height_);
-    if (r.Empty()) return;
-    const size_t row_bytes = static_cast<size_t>(r.w) * 4;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      std::memcpy(pixels_ + static_cast<size_t>(y) * width_ + r.x, picture + y * pitch + r.x,
-                  row_bytes);
-    }
-  };
-  if (lacks_all_) {
-    copy({0, 0, width_, height_});
-  } else {
-    for (const Rect& r : lacking_) copy(r);
-  }
-  lacks_all_ = false;
-  lacking_.clear();
+  lacking_.CatchUp(pixels_, width_, picture, pitch);
   busy_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lacking_tiles.h"
 #include "layer_events.h"
 
 struct wl_buffer;
@@ -14,8 +15,8 @@ namespace wayland_layer {
 // One wl_shm buffer of XRGB8888 pixels (0x00RRGGBB in a uint32_t, as the
 // show draws them), shared with the compositor through a memfd. It is busy
 // from its attach until the compositor releases it; meanwhile it must not be
-// written. It keeps the rectangles it still lacks of the picture, so that
-// only what changed since its own last use is copied into it.
+// written. It keeps a map of the tiles it still lacks of the picture, so
+// that only what changed since its own last use is copied into it.
 class ShmBuffer {
  public:
   ShmBuffer() = default;
@@ -49,8 +50,7 @@ class ShmBuffer {
   int width_ = 0;
   int height_ = 0;
   bool busy_ = false;
-  bool lacks_all_ = true;
-  std::vector<Rect> lacking_;
+  LackingTiles lacking_;
 };
 
 }  // namespace wayland_layer
