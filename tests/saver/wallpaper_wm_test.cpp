@@ -127,6 +127,25 @@ double SecondsAsleep(const std::string& summary) {
   return std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
 }
 
+// The frames a second of every show whose summary is in `text` (the
+// primary's and its copies', which share its stderr).
+std::vector<double> FramesPerSecondOfEachShow(const std::string& text) {
+  std::vector<double> rates;
+  size_t at = 0;
+  while ((at = text.find(" frames presented", at)) != std::string::npos) {
+    const size_t line = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const std::string head = text.substr(line, at - line);
+    const size_t in = head.find(" points in ");
+    const size_t frames = head.rfind(' ');
+    if (in != std::string::npos && frames != std::string::npos) {
+      const double seconds = std::stod(head.substr(in + 11));
+      if (seconds > 0) rates.push_back(std::stod(head.substr(frames + 1)) / seconds);
+    }
+    at += 1;
+  }
+  return rates;
+}
+
 // Openbox on a test's X server, with a home of its own.
 class WindowManager {
  public:
@@ -327,7 +346,8 @@ TEST_F(WallpaperUnderWindowManagerTest, SleepsUnderAFullScreenWindow) {
 }
 
 // Two monitors: a desktop window on each, each drawn by a show of its own
-// (a copy of the program on the second), all ended by one SIGTERM.
+// (a copy of the program on the second) that presents as a wallpaper does,
+// all ended by one SIGTERM.
 TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   if (access(kOpenbox, X_OK) != 0) GTEST_SKIP() << kOpenbox << " is not installed";
   std::string error;
@@ -346,9 +366,10 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   constexpr int kH = TwoMonitorServer::kHeight;
   const auto monitor = [&](int index) { return TakeScreenshot(x).Crop(index * kW, 0, kW, kH); };
   std::unique_ptr<ChildProcess> show;
-  ASSERT_NO_FATAL_FAILURE(StartShowUntilLit(show, server.DisplayName(), kWallpaper, {}, [&] {
-    return PointsIn(monitor(0), kRootColour) > 0 && PointsIn(monitor(1), kRootColour) > 0;
-  }));
+  ASSERT_NO_FATAL_FAILURE(
+      StartShowUntilLit(show, server.DisplayName(), kWallpaper, {"ATTRACTOR_SHOW_STATS=1"}, [&] {
+        return PointsIn(monitor(0), kRootColour) > 0 && PointsIn(monitor(1), kRootColour) > 0;
+      }));
   ASSERT_TRUE(
       WaitUntil([&] { return ClientWindowsOf(x, show->Pid()).size() == 2; }, milliseconds(2000)))
       << "not two windows of the show's own managed by the window manager";
@@ -374,11 +395,21 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
       << "a click on the second monitor ended the show";
   EXPECT_FALSE(Ended(copies[0])) << "a click on the second monitor ended its show";
 
+  // Long enough that the display's rate (60) and the wallpaper's (20) are
+  // told apart in the frames each show counts.
+  EXPECT_TRUE(show->StaysRunningFor(milliseconds(2000)));
+
   show->Signal(SIGTERM);
   ExpectEndsWithStatus(*show, 0, milliseconds(1500), "SIGTERM");
   EXPECT_TRUE(WaitUntil([&] { return Ended(copies[0]); }, milliseconds(2000)))
       << "the second monitor's show runs on after SIGTERM";
   if (!Ended(copies[0])) kill(copies[0], SIGKILL);
+  // At most the wallpaper's frames a second on each monitor, a frame or so
+  // over as a second starts.
+  const std::string summary = show->Stderr();
+  const std::vector<double> rates = FramesPerSecondOfEachShow(summary);
+  ASSERT_EQ(rates.size(), 2u) << "not a summary from each monitor's show: " << summary;
+  for (double rate : rates) EXPECT_LE(rate, 22.0) << summary;
 }
 
 // Whether a window manager runs is read from what it leaves on the server:

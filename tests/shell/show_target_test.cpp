@@ -77,11 +77,13 @@ TEST(TargetPolicyTest, OnlyTheWallpaperPresentsFewerFramesThanTheDisplay) {
     int frames_per_second;
   };
   const Case cases[] = {
-      {TargetKind::kFullScreen, 60, 60},   {TargetKind::kFullScreen, 144, 144},
-      {TargetKind::kIdleScreen, 144, 144}, {TargetKind::kWindow, 75, 75},
-      {TargetKind::kHostWindow, 60, 60},   {TargetKind::kRootWindow, 60, 60},
-      {TargetKind::kWallpaper, 60, 20},    {TargetKind::kWallpaper, 144, 20},
-      {TargetKind::kWallpaper, 20, 20},    {TargetKind::kWallpaper, 12, 12},
+      {TargetKind::kFullScreen, 60, 60},    {TargetKind::kFullScreen, 144, 144},
+      {TargetKind::kIdleScreen, 144, 144},  {TargetKind::kWindow, 75, 75},
+      {TargetKind::kHostWindow, 60, 60},    {TargetKind::kRootWindow, 60, 60},
+      {TargetKind::kWallpaper, 60, 20},     {TargetKind::kWallpaper, 144, 20},
+      {TargetKind::kWallpaper, 20, 20},     {TargetKind::kWallpaper, 12, 12},
+      {TargetKind::kDesktopWindow, 60, 20}, {TargetKind::kHostWallpaper, 60, 20},
+      {TargetKind::kHostWallpaper, 12, 12},
   };
   for (const Case& c : cases) {
     ShowOptions options;
@@ -110,6 +112,7 @@ TEST(TargetPolicyTest, UnderAWindowManagerOnlyTheWallpaperBecomesDesktopWindowsO
   }
   EXPECT_EQ(KindUnderWindowManager(TargetKind::kWallpaper), TargetKind::kDesktopWindow);
   EXPECT_EQ(KindUnderWindowManager(TargetKind::kDesktopWindow), TargetKind::kDesktopWindow);
+  EXPECT_EQ(KindUnderWindowManager(TargetKind::kHostWallpaper), TargetKind::kHostWallpaper);
 
   ShowOptions options;
   options.target = TargetKind::kWallpaper;

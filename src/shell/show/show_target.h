@@ -62,8 +62,12 @@ struct TargetPolicy {
   // --monitors allows.
   bool copies_on_other_monitors;
   // What a copy on another monitor is told beyond its cover's arguments to
-  // be the same kind of show; null: nothing.
+  // be the same kind of show; null: nothing. On the layer shell a copy
+  // covers an output; in one of the show's own X11 windows (--window-id) it
+  // is told window_copy_option instead, null: a show in another program's
+  // window.
   const char* copy_option;
+  const char* window_copy_option;
   // At most this many frames a second, fewer where the display's rate is
   // lower; 0: the display's rate.
   int most_frames_per_second;
@@ -105,6 +109,7 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .below_windows = false,
                                                    .copies_on_other_monitors = true,
                                                    .copy_option = nullptr,
+                                                   .window_copy_option = nullptr,
                                                    .most_frames_per_second = 0};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
@@ -135,6 +140,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
+              .window_copy_option = nullptr,
               .most_frames_per_second = 0};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
@@ -154,6 +160,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
+              .window_copy_option = nullptr,
               .most_frames_per_second = 0};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
@@ -173,6 +180,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
+              .window_copy_option = nullptr,
               .most_frames_per_second = 0};
     case TargetKind::kWallpaper: {
       // On X11 the root window, under every window; on Wayland a layer
@@ -197,7 +205,18 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       desktop.full_screen = true;
       desktop.renderer_allowed = true;
       desktop.layer_shell_allowed = false;
+      // Each cover's copy is the same wallpaper, in the window it is given.
+      desktop.window_copy_option = "--wallpaper";
       return desktop;
+    }
+    case TargetKind::kHostWallpaper: {
+      // Another program's window, as the wallpaper has it: its pace, its
+      // frames a second, nothing but a signal or the window's going ends it.
+      TargetPolicy host = TargetPolicyOf(TargetKind::kHostWindow);
+      host.host_defaults = false;
+      host.below_windows = true;
+      host.most_frames_per_second = kWallpaperFramesPerSecond;
+      return host;
     }
   }
   std::abort();  // not a TargetKind
@@ -214,6 +233,7 @@ constexpr TargetKind KindUnderWindowManager(TargetKind kind) {
     case TargetKind::kHostWindow:
     case TargetKind::kRootWindow:
     case TargetKind::kDesktopWindow:
+    case TargetKind::kHostWallpaper:
       return kind;
   }
   std::abort();  // not a TargetKind
@@ -265,6 +285,11 @@ class ShowTarget {
   // Empty: a copy needs nothing beyond its cover's arguments.
   std::string CopyOption() const {
     return policy_.copy_option == nullptr ? "" : policy_.copy_option;
+  }
+  // What a copy in one of the show's own X11 windows is told beyond
+  // `--window-id ID` and the settings; empty: nothing.
+  std::string WindowCopyOption() const {
+    return policy_.window_copy_option == nullptr ? "" : policy_.window_copy_option;
   }
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
   // The frames a second on a display of `display_hz`.
