@@ -28,6 +28,7 @@
 #include "support/process_tree.h"
 #include "support/scratch_dir.h"
 #include "support/show_run.h"
+#include "support/stats_lines.h"
 #include "support/two_monitor_server.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -118,32 +119,6 @@ void ClickAt(Display* x, int at_x, int at_y) {
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
   XSync(x, False);
-}
-
-// Seconds the show says it slept unseen in its summary; -1 without one.
-double SecondsAsleep(const std::string& summary) {
-  const size_t at = summary.find(" s asleep unseen");
-  if (at == std::string::npos) return -1;
-  return std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
-}
-
-// The frames a second of every show whose summary is in `text` (the
-// primary's and its copies', which share its stderr).
-std::vector<double> FramesPerSecondOfEachShow(const std::string& text) {
-  std::vector<double> rates;
-  size_t at = 0;
-  while ((at = text.find(" frames presented", at)) != std::string::npos) {
-    const size_t line = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
-    const std::string head = text.substr(line, at - line);
-    const size_t in = head.find(" points in ");
-    const size_t frames = head.rfind(' ');
-    if (in != std::string::npos && frames != std::string::npos) {
-      const double seconds = std::stod(head.substr(in + 11));
-      if (seconds > 0) rates.push_back(std::stod(head.substr(frames + 1)) / seconds);
-    }
-    at += 1;
-  }
-  return rates;
 }
 
 // Openbox on a test's X server, with a home of its own.
@@ -328,21 +303,13 @@ TEST_F(WallpaperUnderWindowManagerTest, SleepsUnderAFullScreenWindow) {
   made_.clear();
   XSync(X(), False);
   // Its picture comes back where the window was, and it draws on.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const Screenshot now = TakeScreenshot(X());
-        return now.CountOf(kWindowColour) == 0 && PointsIn(now, kRootColour) > 0;
-      },
-      milliseconds(3000)))
-      << "the show's picture did not come back once uncovered";
-  const Screenshot back = TakeScreenshot(X());
-  EXPECT_TRUE(
-      WaitUntil([&] { return TakeScreenshot(X()).pixels != back.pixels; }, milliseconds(3000)))
-      << "the show did not draw on once uncovered";
+  ExpectDrawsAgainOnceUncovered([&] { return TakeScreenshot(X()); }, kWindowColour, kRootColour);
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
   const std::string summary = show_->Stderr();
-  EXPECT_GE(SecondsAsleep(summary), 0.5) << summary;
+  const std::vector<SummaryStats> shows = SummaryLines(summary);
+  ASSERT_EQ(shows.size(), 1u) << summary;
+  EXPECT_GE(shows[0].asleep, 0.5) << summary;
 }
 
 // Two monitors: a desktop window on each, each drawn by a show of its own
@@ -407,9 +374,11 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   // At most the wallpaper's frames a second on each monitor, a frame or so
   // over as a second starts.
   const std::string summary = show->Stderr();
-  const std::vector<double> rates = FramesPerSecondOfEachShow(summary);
-  ASSERT_EQ(rates.size(), 2u) << "not a summary from each monitor's show: " << summary;
-  for (double rate : rates) EXPECT_LE(rate, 22.0) << summary;
+  const std::vector<SummaryStats> shows = SummaryLines(summary);
+  ASSERT_EQ(shows.size(), 2u) << "not a summary from each monitor's show: " << summary;
+  for (const SummaryStats& each : shows) {
+    EXPECT_LE(static_cast<double>(each.frames), 22.0 * each.seconds) << summary;
+  }
 }
 
 // Whether a window manager runs is read from what it leaves on the server:

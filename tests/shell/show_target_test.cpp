@@ -93,6 +93,19 @@ TEST(TargetPolicyTest, OnlyTheWallpaperPresentsFewerFramesThanTheDisplay) {
   }
 }
 
+// Only on the root window do the windows over it tell whether it is seen:
+// every other window is told by X when it is covered.
+TEST(TargetPolicyTest, OnlyTheRootWindowsShowsWatchTheWindowsOverIt) {
+  for (TargetKind kind : {TargetKind::kFullScreen, TargetKind::kIdleScreen, TargetKind::kWindow,
+                          TargetKind::kHostWindow, TargetKind::kRootWindow, TargetKind::kWallpaper,
+                          TargetKind::kDesktopWindow, TargetKind::kHostWallpaper}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    const bool on_the_root = !policy.owns_window && !policy.window_given_by_id;
+    EXPECT_EQ(policy.unseen_under_covering_windows, on_the_root);
+  }
+}
+
 TEST(TargetPolicyTest, TheHostWindowsIdIsKeptOnlyForAGivenWindow) {
   ShowOptions options;
   options.host_window = 0x1234;

@@ -71,6 +71,9 @@ struct TargetPolicy {
   // At most this many frames a second, fewer where the display's rate is
   // lower; 0: the display's rate.
   int most_frames_per_second;
+  // On the screen's root window: unseen while mapped windows cover the
+  // whole screen (X tells a window nothing of its own children over it).
+  bool unseen_under_covering_windows;
 };
 
 // A wallpaper's frames a second: it runs all day beside the desktop's own
@@ -110,7 +113,8 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .copies_on_other_monitors = true,
                                                    .copy_option = nullptr,
                                                    .window_copy_option = nullptr,
-                                                   .most_frames_per_second = 0};
+                                                   .most_frames_per_second = 0,
+                                                   .unseen_under_covering_windows = false};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
@@ -141,7 +145,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
               .window_copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = false};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -161,7 +166,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
               .window_copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = false};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -181,7 +187,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
               .window_copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = true};
     case TargetKind::kWallpaper: {
       // On X11 the root window, under every window; on Wayland a layer
       // surface of its own on each output. Keys, clicks and the focus
@@ -207,6 +214,8 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       desktop.layer_shell_allowed = false;
       // Each cover's copy is the same wallpaper, in the window it is given.
       desktop.window_copy_option = "--wallpaper";
+      // Its own windows are told when they are covered.
+      desktop.unseen_under_covering_windows = false;
       return desktop;
     }
     case TargetKind::kHostWallpaper: {
@@ -292,6 +301,7 @@ class ShowTarget {
     return policy_.window_copy_option == nullptr ? "" : policy_.window_copy_option;
   }
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
+  bool UnseenUnderCoveringWindows() const { return policy_.unseen_under_covering_windows; }
   // The frames a second on a display of `display_hz`.
   int FramesPerSecond(int display_hz) const {
     const int most = policy_.most_frames_per_second;
