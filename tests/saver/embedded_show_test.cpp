@@ -507,6 +507,60 @@ TEST_F(EmbeddedShowTest, WallpaperLiesUnderEveryWindowAndOnlyASignalEndsIt) {
   XSync(X(), False);
 }
 
+// On the root window nobody sees the show while the windows mapped over it
+// hide the whole screen, one or several together: it sleeps then, and wakes
+// and draws again once one goes. Windows that leave a part of it seen, even
+// a column, leave it drawing.
+TEST_F(EmbeddedShowTest, OnTheRootWindowItSleepsOnlyWhileWindowsHideTheWholeScreen) {
+  const Rect screen = {0, 0, 1024, 768};
+  const std::vector<std::string> paced = {"--pace", "300000", "--scenes",  "Hop3",
+                                          "--seed", "4",      "--seconds", "600"};
+  const struct {
+    const char* what;
+    const char* target;
+    std::vector<Rect> windows;
+    bool sleeps;
+  } cases[] = {
+      {"a window the screen's size", "--wallpaper", {screen}, true},
+      {"two windows side by side", "--wallpaper", {{0, 0, 512, 768}, {512, 0, 512, 768}}, true},
+      {"a window larger than the screen", "--wallpaper", {{-20, -20, 1100, 800}}, true},
+      {"a window over half of it", "--wallpaper", {{0, 0, 512, 768}}, false},
+      {"a window a column short", "--wallpaper", {{0, 0, 1023, 768}}, false},
+      {"--root under a window the screen's size", "--root", {screen}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {c.target};
+    args.insert(args.end(), paced.begin(), paced.end());
+    ASSERT_NO_FATAL_FAILURE(StartIn(screen, args, {"ATTRACTOR_SHOW_STATS=1"}));
+    std::vector<Window> over;
+    for (const Rect& r : c.windows) over.push_back(MakeHost(r));
+    // Two seconds under them: a loaded machine still leaves it more than
+    // half a second asleep.
+    std::this_thread::sleep_for(milliseconds(2000));
+    for (Window w : over) {
+      XDestroyWindow(X(), w);
+      made_.erase(std::find(made_.begin(), made_.end(), w));
+    }
+    XSync(X(), False);
+    // Its picture comes back where the windows were, and it draws on.
+    ExpectDrawsAgainOnceUncovered([&] { return Shot(screen); }, kHostColour, kHostColour);
+    show_->Signal(SIGTERM);
+    ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
+    const std::string summary = show_->Stderr();
+    const std::vector<SummaryStats> shows = SummaryLines(summary);
+    ASSERT_EQ(shows.size(), 1u) << summary;
+    if (c.sleeps) {
+      EXPECT_GE(shows[0].asleep, 0.5) << summary;
+    } else {
+      EXPECT_EQ(shows[0].asleep, 0.0) << summary;
+    }
+    show_.reset();
+    XClearWindow(X(), DefaultRootWindow(X()));
+    XSync(X(), False);
+  }
+}
+
 TEST_F(EmbeddedShowTest, FillsASmallChildWindow) {
   // A preview: a 160x120 child inside a dialog of the test's own.
   const Rect dialog = {200, 150, 400, 300};

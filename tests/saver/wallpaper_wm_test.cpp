@@ -28,6 +28,7 @@
 #include "support/held_process.h"
 #include "support/scratch_dir.h"
 #include "support/show_run.h"
+#include "support/stats_lines.h"
 #include "support/two_monitor_server.h"
 #include "support/x_screen.h"
 #include "support/xvfb_server.h"
@@ -118,13 +119,6 @@ void ClickAt(Display* x, int at_x, int at_y) {
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
   XSync(x, False);
-}
-
-// Seconds the show says it slept unseen in its summary; -1 without one.
-double SecondsAsleep(const std::string& summary) {
-  const size_t at = summary.find(" s asleep unseen");
-  if (at == std::string::npos) return -1;
-  return std::stod(summary.substr(summary.rfind(' ', at - 1) + 1));
 }
 
 // Openbox on a test's X server, with a home of its own.
@@ -309,25 +303,18 @@ TEST_F(WallpaperUnderWindowManagerTest, SleepsUnderAFullScreenWindow) {
   made_.clear();
   XSync(X(), False);
   // Its picture comes back where the window was, and it draws on.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const Screenshot now = TakeScreenshot(X());
-        return now.CountOf(kWindowColour) == 0 && PointsIn(now, kRootColour) > 0;
-      },
-      milliseconds(3000)))
-      << "the show's picture did not come back once uncovered";
-  const Screenshot back = TakeScreenshot(X());
-  EXPECT_TRUE(
-      WaitUntil([&] { return TakeScreenshot(X()).pixels != back.pixels; }, milliseconds(3000)))
-      << "the show did not draw on once uncovered";
+  ExpectDrawsAgainOnceUncovered([&] { return TakeScreenshot(X()); }, kWindowColour, kRootColour);
   show_->Signal(SIGTERM);
   ExpectEndsWithStatus(*show_, 0, milliseconds(1500), "SIGTERM");
   const std::string summary = show_->Stderr();
-  EXPECT_GE(SecondsAsleep(summary), 0.5) << summary;
+  const std::vector<SummaryStats> shows = SummaryLines(summary);
+  ASSERT_EQ(shows.size(), 1u) << summary;
+  EXPECT_GE(shows[0].asleep, 0.5) << summary;
 }
 
 // Two monitors: a desktop window on each, each drawn by a show of its own
-// (a copy of the program on the second), all ended by one SIGTERM.
+// (a copy of the program on the second) that presents as a wallpaper does,
+// all ended by one SIGTERM.
 TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   if (access(kOpenbox, X_OK) != 0) GTEST_SKIP() << kOpenbox << " is not installed";
   std::string error;
@@ -346,9 +333,10 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
   constexpr int kH = TwoMonitorServer::kHeight;
   const auto monitor = [&](int index) { return TakeScreenshot(x).Crop(index * kW, 0, kW, kH); };
   std::unique_ptr<ChildProcess> show;
-  ASSERT_NO_FATAL_FAILURE(StartShowUntilLit(show, server.DisplayName(), kWallpaper, {}, [&] {
-    return PointsIn(monitor(0), kRootColour) > 0 && PointsIn(monitor(1), kRootColour) > 0;
-  }));
+  ASSERT_NO_FATAL_FAILURE(
+      StartShowUntilLit(show, server.DisplayName(), kWallpaper, {"ATTRACTOR_SHOW_STATS=1"}, [&] {
+        return PointsIn(monitor(0), kRootColour) > 0 && PointsIn(monitor(1), kRootColour) > 0;
+      }));
   ASSERT_TRUE(
       WaitUntil([&] { return ClientWindowsOf(x, show->Pid()).size() == 2; }, milliseconds(2000)))
       << "not two windows of the show's own managed by the window manager";
@@ -377,11 +365,23 @@ TEST(WallpaperOnTwoMonitorsTest, EachMonitorHasADesktopWindowAndAShowOfItsOwn) {
       << "a click on the second monitor ended the show";
   EXPECT_FALSE(copy.Ended()) << "a click on the second monitor ended its show";
 
+  // Long enough that the display's rate (60) and the wallpaper's (20) are
+  // told apart in the frames each show counts.
+  EXPECT_TRUE(show->StaysRunningFor(milliseconds(2000)));
+
   show->Signal(SIGTERM);
   ExpectEndsWithStatus(*show, 0, milliseconds(1500), "SIGTERM");
   EXPECT_TRUE(copy.WaitForEnd(milliseconds(2000)))
       << "the second monitor's show runs on after SIGTERM";
   copy.Signal(SIGKILL);
+  // At most the wallpaper's frames a second on each monitor, a frame or so
+  // over as a second starts.
+  const std::string summary = show->Stderr();
+  const std::vector<SummaryStats> shows = SummaryLines(summary);
+  ASSERT_EQ(shows.size(), 2u) << "not a summary from each monitor's show: " << summary;
+  for (const SummaryStats& each : shows) {
+    EXPECT_LE(static_cast<double>(each.frames), 22.0 * each.seconds) << summary;
+  }
 }
 
 // Whether a window manager runs is read from what it leaves on the server:

@@ -144,6 +144,7 @@ TEST(EventDispatcherTest, EachEventReachesItsHandlerWhereTheTargetAllowsIt) {
       // in desktop windows of its own as well.
       {TargetKind::kWallpaper, &Case::wallpaper},
       {TargetKind::kDesktopWindow, &Case::wallpaper},
+      {TargetKind::kHostWallpaper, &Case::wallpaper},
   };
   for (const auto& target : targets) {
     for (const Case& c : kCases) {

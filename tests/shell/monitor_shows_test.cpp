@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/show/show_target.h"
+
 namespace shell {
 namespace {
 
@@ -56,6 +58,51 @@ TEST(CopyArguments, ACopyReadsBackTheShowsSettingsInAnotherProgramsWindow) {
   }
 }
 
+// A copy in one of the show's own X11 windows is told what makes it the same
+// kind of show where it matters: the frames a second, lying under the
+// windows, the settings; the input in its window is the primary's concern
+// either way.
+TEST(CopyArguments, ACopyInACoverPresentsAndLiesAsItsPrimary) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> primary;
+    TargetKind copy;
+  };
+  const Case cases[] = {
+      {"the full-screen show", {}, TargetKind::kHostWindow},
+      {"an idle screen", {"--idle"}, TargetKind::kHostWindow},
+      {"a wallpaper under a window manager", {"--wallpaper"}, TargetKind::kHostWallpaper},
+      {"a wallpaper told its pace", {"--wallpaper", "--pace", "max"}, TargetKind::kHostWallpaper},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ShowParse parsed = ParseShowOptions(c.primary, nullptr);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ShowTarget primary(parsed.options);
+    if (primary.ChangesUnderWindowManager()) primary = primary.UnderWindowManager();
+    ASSERT_TRUE(primary.OwnsWindow() && primary.CopiesOnOtherMonitors());
+    std::vector<std::string> args = {"--window-id", "0x400007"};
+    if (!primary.WindowCopyOption().empty()) args.push_back(primary.WindowCopyOption());
+    const std::vector<std::string> settings = CopyArguments(parsed.options.settings, 1);
+    args.insert(args.end(), settings.begin(), settings.end());
+    const ShowParse copy = ParseShowOptions(args, nullptr);
+    ASSERT_TRUE(copy.ok()) << copy.error;
+    EXPECT_EQ(copy.options.target, c.copy);
+    EXPECT_TRUE(copy.options.settings == parsed.options.settings);
+    const ShowTarget target(copy.options);
+    EXPECT_EQ(target.HostWindow(), 0x400007u);
+    EXPECT_FALSE(target.OwnsWindow());
+    EXPECT_FALSE(target.CopiesOnOtherMonitors()) << "a copy starting copies of its own";
+    EXPECT_FALSE(target.KeysAndCloseEndShow());
+    EXPECT_FALSE(target.AnyInputEndsShow());
+    EXPECT_EQ(target.BelowWindows(), primary.BelowWindows());
+    for (int display_hz : {60, 144, 12}) {
+      EXPECT_EQ(target.FramesPerSecond(display_hz), primary.FramesPerSecond(display_hz))
+          << "at " << display_hz << " Hz";
+    }
+  }
+}
+
 // Every option the show takes is either written back to a copy or listed
 // here with why not, so that a new setting cannot be forgotten: a row that
 // writes back needs a line below that sets it, and each such line must reach
@@ -70,7 +117,7 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
       {"wayland", "a copy on the layer shell is told its output, which is the layer shell's"},
       {"output", "each copy covers an output of its own, which its cover's arguments name"},
       {"idle", "the layer shell's cover arguments carry it; elsewhere the host ends the copy"},
-      {"wallpaper", "the layer shell's cover arguments carry it"},
+      {"wallpaper", "the cover arguments carry it, on the layer shell and in a desktop window"},
   };
   struct Line {
     const char* option;  // the row the line sets
@@ -114,7 +161,12 @@ TEST(CopyArguments, EveryOptionIsPassedOnOrSaysWhyNot) {
   // The copy draws in another program's window, but its settings must not
   // depend on the defaults of any target.
   const std::vector<std::vector<std::string>> copy_targets = {
-      {"--window-id", "0x400007"}, {"--root"}, {"--window"}, {"--wallpaper"}, {}};
+      {"--window-id", "0x400007"},
+      {"--root"},
+      {"--window"},
+      {"--wallpaper"},
+      {"--window-id", "0x400007", "--wallpaper"},
+      {}};
   constexpr int kMonitor = 2;
   for (const Line& line : lines) {
     SCOPED_TRACE(line.primary.front() + " " + line.primary.back());

@@ -62,6 +62,10 @@ TEST(ShowKeysTest, OnlyTheTryOutWindowHasKeysOfItsOwn) {
        {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
       {TargetKind::kWallpaper,
        {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
+      {TargetKind::kDesktopWindow,
+       {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
+      {TargetKind::kHostWallpaper,
+       {A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing, A::kNothing}},
   };
   for (const auto& c : cases) {
     for (size_t i = 0; i < std::size(kKeys); ++i) {

@@ -62,6 +62,13 @@ const GoodLine kGoodLines[] = {
      kShow,
      TargetKind::kWallpaper,
      0},
+    // ... or in the window given, in either order.
+    {{"--wallpaper", "--window-id", "0x2c00003"},
+     "0x400007",
+     kShow,
+     TargetKind::kHostWallpaper,
+     0x2c00003},
+    {{"-window-id=77", "-wallpaper"}, nullptr, kShow, TargetKind::kHostWallpaper, 77},
     // --root: the daemon's window, hex (xscreensaver) or decimal (xsecurelock).
     {{"--root"}, "0x400007", kShow, kHost, 0x400007},
     {{"-root"}, "0X1A2b3C", kShow, kHost, 0x1A2B3C},
@@ -195,13 +202,33 @@ const BadLine kBadLines[] = {
      "--idle goes only with the full-screen show (see --help)"},
     {{"--wallpaper", "--window"},
      nullptr,
-     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
+     "--wallpaper goes with none of --window, --root and --idle (see --help)"},
     {{"--root", "--wallpaper"},
      "0x400007",
-     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
+     "--wallpaper goes with none of --window, --root and --idle (see --help)"},
     {{"--wallpaper", "--idle"},
      nullptr,
-     "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)"},
+     "--wallpaper goes with none of --window, --root and --idle (see --help)"},
+    // A wallpaper in a given window is still no root window, try-out window
+    // or idle screen, and covers no output of its own.
+    {{"--window-id", "0x2c00003", "--wallpaper", "--root"},
+     nullptr,
+     "--wallpaper goes with none of --window, --root and --idle (see --help)"},
+    {{"--wallpaper", "--window-id", "0x2c00003", "--window"},
+     nullptr,
+     "--window goes with neither --root nor --window-id (see --help)"},
+    {{"--wallpaper", "--window-id", "0x2c00003", "--idle"},
+     nullptr,
+     "--idle goes only with the full-screen show (see --help)"},
+    {{"--wallpaper", "--window-id", "0x2c00003", "--output", "DP-1"},
+     nullptr,
+     "--output goes only with the full-screen show and --wallpaper (see --help)"},
+    {{"--wallpaper", "--window-id", "0x2c00003", "--wayland", "layer"},
+     nullptr,
+     "--wayland layer goes only with the full-screen show and --wallpaper (see --help)"},
+    {{"--wallpaper", "--window-id", "zz"},
+     nullptr,
+     "--window-id 'zz' is not a window id (a decimal or 0x hex number, not 0) (see --help)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));
@@ -332,6 +359,17 @@ const SettingLine kSettingLines[] = {
      [](ShowSettings& s) {
        s.pace = kWallpaperPace;
        s.seconds = 5;
+       s.skip_dark = true;
+     }},
+    // In a given window it is the same wallpaper: not the host's defaults.
+    {{"--window-id", "7", "--wallpaper"},
+     [](ShowSettings& s) {
+       s.pace = kWallpaperPace;
+       s.seconds = kWallpaperSeconds;
+     }},
+    {{"--wallpaper", "--window-id", "7", "--pace", "max", "--skip-dark"},
+     [](ShowSettings& s) {
+       s.seconds = kWallpaperSeconds;
        s.skip_dark = true;
      }},
     {{"--window", "--keep-dark"}, [](ShowSettings&) {}},

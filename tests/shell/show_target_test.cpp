@@ -77,17 +77,32 @@ TEST(TargetPolicyTest, OnlyTheWallpaperPresentsFewerFramesThanTheDisplay) {
     int frames_per_second;
   };
   const Case cases[] = {
-      {TargetKind::kFullScreen, 60, 60},   {TargetKind::kFullScreen, 144, 144},
-      {TargetKind::kIdleScreen, 144, 144}, {TargetKind::kWindow, 75, 75},
-      {TargetKind::kHostWindow, 60, 60},   {TargetKind::kRootWindow, 60, 60},
-      {TargetKind::kWallpaper, 60, 20},    {TargetKind::kWallpaper, 144, 20},
-      {TargetKind::kWallpaper, 20, 20},    {TargetKind::kWallpaper, 12, 12},
+      {TargetKind::kFullScreen, 60, 60},    {TargetKind::kFullScreen, 144, 144},
+      {TargetKind::kIdleScreen, 144, 144},  {TargetKind::kWindow, 75, 75},
+      {TargetKind::kHostWindow, 60, 60},    {TargetKind::kRootWindow, 60, 60},
+      {TargetKind::kWallpaper, 60, 20},     {TargetKind::kWallpaper, 144, 20},
+      {TargetKind::kWallpaper, 20, 20},     {TargetKind::kWallpaper, 12, 12},
+      {TargetKind::kDesktopWindow, 60, 20}, {TargetKind::kHostWallpaper, 60, 20},
+      {TargetKind::kHostWallpaper, 12, 12},
   };
   for (const Case& c : cases) {
     ShowOptions options;
     options.target = c.kind;
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " at " << c.display_hz);
     EXPECT_EQ(ShowTarget(options).FramesPerSecond(c.display_hz), c.frames_per_second);
+  }
+}
+
+// Only on the root window do the windows over it tell whether it is seen:
+// every other window is told by X when it is covered.
+TEST(TargetPolicyTest, OnlyTheRootWindowsShowsWatchTheWindowsOverIt) {
+  for (TargetKind kind : {TargetKind::kFullScreen, TargetKind::kIdleScreen, TargetKind::kWindow,
+                          TargetKind::kHostWindow, TargetKind::kRootWindow, TargetKind::kWallpaper,
+                          TargetKind::kDesktopWindow, TargetKind::kHostWallpaper}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    const bool on_the_root = !policy.owns_window && !policy.window_given_by_id;
+    EXPECT_EQ(policy.unseen_under_covering_windows, on_the_root);
   }
 }
 
@@ -110,6 +125,7 @@ TEST(TargetPolicyTest, UnderAWindowManagerOnlyTheWallpaperBecomesDesktopWindowsO
   }
   EXPECT_EQ(KindUnderWindowManager(TargetKind::kWallpaper), TargetKind::kDesktopWindow);
   EXPECT_EQ(KindUnderWindowManager(TargetKind::kDesktopWindow), TargetKind::kDesktopWindow);
+  EXPECT_EQ(KindUnderWindowManager(TargetKind::kHostWallpaper), TargetKind::kHostWallpaper);
 
   ShowOptions options;
   options.target = TargetKind::kWallpaper;

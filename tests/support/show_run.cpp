@@ -81,6 +81,21 @@ milliseconds ExpectEndsWithStatus(ChildProcess& show, int status, milliseconds l
   return took;
 }
 
+void ExpectDrawsAgainOnceUncovered(const std::function<Screenshot()>& shot, uint32_t window_colour,
+                                   uint32_t other) {
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Screenshot now = shot();
+        return now.CountOf(window_colour) == 0 && PointsIn(now, other) > 0;
+      },
+      std::chrono::milliseconds(3000)))
+      << "the show's picture did not come back once uncovered";
+  const Screenshot back = shot();
+  EXPECT_TRUE(
+      WaitUntil([&] { return shot().pixels != back.pixels; }, std::chrono::milliseconds(3000)))
+      << "the show did not draw on once uncovered";
+}
+
 int PointsIn(const Screenshot& part, uint32_t other) {
   int points = 0;
   for (uint32_t p : part.pixels) points += p != 0 && p != other ? 1 : 0;

@@ -49,6 +49,13 @@ void StartShowUntilLit(std::unique_ptr<ChildProcess>& show, const std::string& d
 std::chrono::milliseconds ExpectEndsWithStatus(ChildProcess& show, int status,
                                                std::chrono::milliseconds limit, const char* cause);
 
+// Once the windows over the show have gone, its picture comes back within
+// 3 s (what `shot` takes holds none of `window_colour`, and points, as
+// PointsIn counts them beside `other`) and it draws on (the picture changes
+// within 3 s more); fails the test otherwise.
+void ExpectDrawsAgainOnceUncovered(const std::function<Screenshot()>& shot, uint32_t window_colour,
+                                   uint32_t other);
+
 // Pixels of `part` that are neither black nor `other`: the show's points.
 int PointsIn(const Screenshot& part, uint32_t other);
 

@@ -40,4 +40,26 @@ std::vector<SceneStats> SceneLines(const std::string& text) {
   return found;
 }
 
+std::vector<SummaryStats> SummaryLines(const std::string& text) {
+  std::vector<SummaryStats> found;
+  for (const std::string& line : Lines(text)) {
+    long long points = 0;
+    long long frames = 0;
+    SummaryStats stats;
+    if (std::sscanf(line.c_str(),
+                    "attractor-show: %lld points in %lf s (%*[^)]); %lld frames presented", &points,
+                    &stats.seconds, &frames) != 3) {
+      continue;
+    }
+    const size_t asleep = line.rfind(" s asleep unseen");
+    if (asleep == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + line.rfind(' ', asleep - 1), " %lf", &stats.asleep) != 1) {
+      continue;
+    }
+    stats.frames = frames;
+    found.push_back(stats);
+  }
+  return found;
+}
+
 }  // namespace window_test

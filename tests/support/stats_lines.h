@@ -15,6 +15,13 @@ struct SceneStats {
   double seconds = 0;
 };
 
+// A show's summary as it ends.
+struct SummaryStats {
+  double seconds = 0;  // from its start
+  int64_t frames = 0;  // presented
+  double asleep = 0;   // seconds asleep unseen
+};
+
 // The lines of `text`, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
@@ -23,5 +30,9 @@ std::vector<std::string> Lines(const std::string& text);
 // presenting" (S and T with one decimal), so a line that only looks alike
 // does not count.
 std::vector<SceneStats> SceneLines(const std::string& text);
+
+// The summary lines of `text`, one for each show that wrote there (a show
+// and its copies share its stderr).
+std::vector<SummaryStats> SummaryLines(const std::string& text);
 
 }  // namespace window_test

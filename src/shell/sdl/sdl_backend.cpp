@@ -48,10 +48,12 @@ SdlBackend::SdlBackend(const ShowWindows& windows, const ShowTarget& target,
       owns_window_(target.OwnsWindow()),
       full_screen_(target.FullScreen()),
       below_windows_(target.BelowWindows()),
+      window_copy_option_(target.WindowCopyOption()),
       pixels_(windows.show, std::move(present)) {
   // Under the windows its own window may be unmapped (iconified) as another
   // program's may: then nobody sees it either.
-  visibility_.Watch(window_, !owns_window_, !owns_window_ || below_windows_);
+  visibility_.Watch(window_, !owns_window_, !owns_window_ || below_windows_,
+                    target.UnseenUnderCoveringWindows());
   if (!full_screen_) return;
   monitors_.Watch(window_);
   // The covers learn their monitors' names and numbers.

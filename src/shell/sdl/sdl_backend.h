@@ -42,7 +42,7 @@ class SdlBackend final : public WindowBackend {
   void Wait(int64_t nanos, ShowEventSink& sink) override;
   void AwaitEvent(int64_t nanos, ShowEventSink& sink) override;
   std::vector<std::vector<std::string>> CoverArgumentsForCopies() override {
-    return covers_.ArgumentsForCopies();
+    return covers_.ArgumentsForCopies(window_copy_option_);
   }
   int CoverMonitor(size_t index) override { return covers_.MonitorNumber(index); }
   void CoverDrawnByCopy(size_t index, bool drawn) override { covers_.DrawnByCopy(index, drawn); }
@@ -63,6 +63,8 @@ class SdlBackend final : public WindowBackend {
   bool owns_window_;
   bool full_screen_;
   bool below_windows_;
+  // What each cover's copy is told to be the same kind of show.
+  std::string window_copy_option_;
   bool covers_changed_ = false;
   // The connection to the window system failed (said once, on one line).
   bool lost_ = false;

@@ -168,7 +168,8 @@ int CoverWindows::MonitorNumber(size_t index) const {
   return index < covers_.size() ? covers_[index].monitor_number : 0;
 }
 
-std::vector<std::vector<std::string>> CoverWindows::ArgumentsForCopies() const {
+std::vector<std::vector<std::string>> CoverWindows::ArgumentsForCopies(
+    const std::string& option) const {
   std::vector<std::vector<std::string>> arguments;
   for (const Cover& cover : covers_) {
     if (cover.window == nullptr) {
@@ -180,6 +181,7 @@ std::vector<std::vector<std::string>> CoverWindows::ArgumentsForCopies() const {
     char text[16];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
     arguments.push_back({"--window-id", text});
+    if (!option.empty()) arguments.back().push_back(option);
   }
   return arguments;
 }

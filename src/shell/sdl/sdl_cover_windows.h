@@ -39,9 +39,10 @@ class CoverWindows {
   // The number of cover `index`'s monitor: its place in the window system's
   // list at the last look, the show's own monitor left out and counted as 0.
   int MonitorNumber(size_t index) const;
-  // The arguments that put a copy of the show in each cover, empty for a
-  // cover taken away; none at all unless every cover is an X11 window.
-  std::vector<std::vector<std::string>> ArgumentsForCopies() const;
+  // The arguments that put a copy of the show in each cover (`--window-id
+  // ID`, then `option` unless it is empty), empty for a cover taken away;
+  // none at all unless every cover is an X11 window.
+  std::vector<std::vector<std::string>> ArgumentsForCopies(const std::string& option) const;
   // A copy draws in cover `index` (the copy repaints it), or no longer: then
   // it is black again at once.
   void DrawnByCopy(size_t index, bool drawn);

@@ -150,7 +150,8 @@ constexpr Row kTable[] = {
     {"wallpaper", "",
      "the show under every window, on every monitor, as a moving\n"
      "wallpaper that keys, clicks and the focus never end (default\n"
-     "--pace 30000 --seconds 60)",
+     "--pace 30000 --seconds 60); with --window-id, such a wallpaper in\n"
+     "that window",
      [](std::string_view, Given& g) {
        g.wallpaper = true;
        return std::string();
@@ -330,10 +331,13 @@ std::string DecideTarget(Given& g, const char* xscreensaver_window) {
   if (g.idle && (g.window || g.root || g.window_id)) {
     return "--idle goes only with the full-screen show (see --help)";
   }
-  if (g.wallpaper && (g.window || g.root || g.window_id || g.idle)) {
-    return "--wallpaper goes with none of --window, --root, --window-id and --idle (see --help)";
+  if (g.wallpaper && (g.window || g.root || g.idle)) {
+    return "--wallpaper goes with none of --window, --root and --idle (see --help)";
   }
-  if (g.window_id) {
+  if (g.window_id && g.wallpaper) {
+    o.target = TargetKind::kHostWallpaper;
+    o.host_window = *g.window_id;
+  } else if (g.window_id) {
     o.target = TargetKind::kHostWindow;
     o.host_window = *g.window_id;
   } else if (g.root && xscreensaver_window != nullptr && xscreensaver_window[0] != '\0') {
@@ -474,6 +478,10 @@ std::string ShowUsage() {
          "desktop; SIGTERM, SIGINT or SIGHUP end it, and so does the display's or\n"
          "its surface's going. Paced at 30000 points a second with a minute a\n"
          "scene, it takes a sliver of a core, and sleeps while it is covered.\n"
+         "With --window-id ID as well it is that wallpaper in the window ID\n"
+         "another program made (as the show on each other monitor of a desktop\n"
+         "window's wallpaper is): the window is left as it is, and only a signal\n"
+         "or the window's going ends it.\n"
          "\n"
          "A scene listed twice in --scenes is chosen twice as often. With --seed the\n"
          "first scene is the same every time (the later ones depend on how far each\n"

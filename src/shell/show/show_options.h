@@ -26,6 +26,9 @@ enum class TargetKind {
   // own on each monitor. Never given on the command line: ShowTarget's
   // UnderWindowManager makes it from kWallpaper.
   kDesktopWindow,
+  // The wallpaper in a window another program made (--wallpaper --window-id):
+  // how a desktop window's show on each other monitor draws in its cover.
+  kHostWallpaper,
 };
 
 // How the full-screen show is made on a Wayland desktop (--wayland).

@@ -62,11 +62,18 @@ struct TargetPolicy {
   // --monitors allows.
   bool copies_on_other_monitors;
   // What a copy on another monitor is told beyond its cover's arguments to
-  // be the same kind of show; null: nothing.
+  // be the same kind of show; null: nothing. On the layer shell a copy
+  // covers an output; in one of the show's own X11 windows (--window-id) it
+  // is told window_copy_option instead, null: a show in another program's
+  // window.
   const char* copy_option;
+  const char* window_copy_option;
   // At most this many frames a second, fewer where the display's rate is
   // lower; 0: the display's rate.
   int most_frames_per_second;
+  // On the screen's root window: unseen while mapped windows cover the
+  // whole screen (X tells a window nothing of its own children over it).
+  bool unseen_under_covering_windows;
 };
 
 // A wallpaper's frames a second: it runs all day beside the desktop's own
@@ -105,7 +112,9 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .below_windows = false,
                                                    .copies_on_other_monitors = true,
                                                    .copy_option = nullptr,
-                                                   .most_frames_per_second = 0};
+                                                   .window_copy_option = nullptr,
+                                                   .most_frames_per_second = 0,
+                                                   .unseen_under_covering_windows = false};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
   switch (kind) {
@@ -135,7 +144,9 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .window_copy_option = nullptr,
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = false};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -154,7 +165,9 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .window_copy_option = nullptr,
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = false};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
               .full_screen = false,
@@ -173,7 +186,9 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .below_windows = false,
               .copies_on_other_monitors = false,
               .copy_option = nullptr,
-              .most_frames_per_second = 0};
+              .window_copy_option = nullptr,
+              .most_frames_per_second = 0,
+              .unseen_under_covering_windows = true};
     case TargetKind::kWallpaper: {
       // On X11 the root window, under every window; on Wayland a layer
       // surface of its own on each output. Keys, clicks and the focus
@@ -197,7 +212,20 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       desktop.full_screen = true;
       desktop.renderer_allowed = true;
       desktop.layer_shell_allowed = false;
+      // Each cover's copy is the same wallpaper, in the window it is given.
+      desktop.window_copy_option = "--wallpaper";
+      // Its own windows are told when they are covered.
+      desktop.unseen_under_covering_windows = false;
       return desktop;
+    }
+    case TargetKind::kHostWallpaper: {
+      // Another program's window, as the wallpaper has it: its pace, its
+      // frames a second, nothing but a signal or the window's going ends it.
+      TargetPolicy host = TargetPolicyOf(TargetKind::kHostWindow);
+      host.host_defaults = false;
+      host.below_windows = true;
+      host.most_frames_per_second = kWallpaperFramesPerSecond;
+      return host;
     }
   }
   std::abort();  // not a TargetKind
@@ -214,6 +242,7 @@ constexpr TargetKind KindUnderWindowManager(TargetKind kind) {
     case TargetKind::kHostWindow:
     case TargetKind::kRootWindow:
     case TargetKind::kDesktopWindow:
+    case TargetKind::kHostWallpaper:
       return kind;
   }
   std::abort();  // not a TargetKind
@@ -266,7 +295,13 @@ class ShowTarget {
   std::string CopyOption() const {
     return policy_.copy_option == nullptr ? "" : policy_.copy_option;
   }
+  // What a copy in one of the show's own X11 windows is told beyond
+  // `--window-id ID` and the settings; empty: nothing.
+  std::string WindowCopyOption() const {
+    return policy_.window_copy_option == nullptr ? "" : policy_.window_copy_option;
+  }
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
+  bool UnseenUnderCoveringWindows() const { return policy_.unseen_under_covering_windows; }
   // The frames a second on a display of `display_hz`.
   int FramesPerSecond(int display_hz) const {
     const int most = policy_.most_frames_per_second;
