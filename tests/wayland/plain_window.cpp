@@ -29,8 +29,13 @@ int main(int argc, char** argv) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
   if (write(3, "shown\n", 6) != 6) std::perror("fd 3");
+  // SDL turns SIGTERM into SDL_QUIT when it next looks at its events; a
+  // signal that comes between that look and its wait on the connection would
+  // go unseen until some other event, so it never waits long.
   SDL_Event event;
-  while (SDL_WaitEvent(&event) == 1 && event.type != SDL_QUIT) {
+  for (;;) {
+    if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+    if (event.type == SDL_QUIT) break;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       SDL_RenderClear(renderer);
       SDL_RenderPresent(renderer);

@@ -519,6 +519,17 @@ class LayerWallpaperTest : public LayerShowTest {
   }
 
   bool BothShown() { return Shows(Shot(kShowOutput)) && Shows(Shot(kOtherOutput)); }
+
+  // What each output shows, for a failure's message.
+  std::string WhatIsShown() {
+    std::string said;
+    for (const char* output : {kShowOutput, kOtherOutput}) {
+      const Screenshot shot = Shot(output);
+      said += std::string(output) + ": " + std::to_string(shot.LitCount()) + " lit, " +
+              std::to_string(shot.CountOf(kBackground)) + " of the background; ";
+    }
+    return said + "the show said: " + process_->Stderr();
+  }
 };
 
 TEST_F(LayerWallpaperTest, UnderEveryWindowOnEveryOutputAndOnlyASignalEndsIt) {
@@ -541,15 +552,16 @@ TEST_F(LayerWallpaperTest, UnderEveryWindowOnEveryOutputAndOnlyASignalEndsIt) {
   EXPECT_TRUE(WaitUntil([&] { return grey() > kMostOfTheWindow; }, milliseconds(3000)))
       << "the window's grey is not on top within 3 s (" << grey() << " pixels of it)";
   window.Signal(SIGTERM);
-  window.WaitForExit(milliseconds(2000));
+  ASSERT_TRUE(window.WaitForExit(milliseconds(2000)).has_value())
+      << "the test's window still runs 2 s after SIGTERM";
   EXPECT_TRUE(WaitUntil([&] { return BothShown(); }, milliseconds(3000)))
-      << "the show is not back on both outputs within 3 s of the window's going";
+      << "the show is not back on both outputs within 3 s of the window's going: " << WhatIsShown();
 
   // Keys typed with no window to take them do not reach it either.
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "a"}));
   ASSERT_NO_FATAL_FAILURE(Run({"/usr/bin/wtype", "-k", "Escape"}));
   ASSERT_NO_FATAL_FAILURE(ExpectStillRunning("typed keys"));
-  EXPECT_TRUE(BothShown()) << "the show or its copy went after the typed keys";
+  EXPECT_TRUE(BothShown()) << "the show or its copy went after the typed keys: " << WhatIsShown();
 
   // SIGTERM ends the show with status 0, and its copy with it.
   process_->Signal(SIGTERM);
@@ -595,7 +607,8 @@ TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
   // half a second asleep (1.5 s left it 0.4 s once in twenty runs).
   std::this_thread::sleep_for(milliseconds(3000));
   window.Signal(SIGTERM);
-  window.WaitForExit(milliseconds(2000));
+  ASSERT_TRUE(window.WaitForExit(milliseconds(2000)).has_value())
+      << "the test's window still runs 2 s after SIGTERM";
   ExpectEndsHavingSlept();
 }
 
