@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shell/show/show_target.h"
 #include "support/seat_session_test.h"
 
 namespace wayland_test {
@@ -610,6 +612,73 @@ TEST_F(LayerWallpaperCoveredTest, SleepsUnderAFullScreenWindow) {
   ASSERT_TRUE(window.WaitForExit(milliseconds(2000)).has_value())
       << "the test's window still runs 2 s after SIGTERM";
   ExpectEndsHavingSlept();
+}
+
+// A frame the show committed, as WAYLAND_DEBUG tells it: when, and the
+// area of the rectangles it damaged.
+struct CommittedFrame {
+  double at_ms;
+  int64_t damaged;
+};
+
+// The frames that damaged something, from the client's WAYLAND_DEBUG lines
+// ("[   1234.567]  -> wl_surface@3.damage_buffer(0, 0, 16, 16)").
+std::vector<CommittedFrame> DamagingFrames(const std::string& debug) {
+  static const std::regex request(
+      R"(^\[ *([0-9]+\.[0-9]+)\].*-> wl_surface@[0-9]+\.(damage_buffer\(([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\)|commit\(\)))");
+  std::vector<CommittedFrame> frames;
+  int64_t damaged = 0;
+  std::istringstream lines(debug);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_search(line, m, request)) continue;
+    if (m[3].matched) {
+      damaged += std::stoll(m[5]) * std::stoll(m[6]);
+    } else if (damaged > 0) {
+      frames.push_back({std::stod(m[1]), damaged});
+      damaged = 0;
+    }
+  }
+  return frames;
+}
+
+// A session of its own, where no key was typed.
+class LayerWallpaperBudgetTest : public LayerWallpaperTest {};
+
+// The compositor redraws what each frame damages. A scene that scatters its
+// points over the picture damages most of it in every frame, which at the
+// wallpaper's frame rate would be many outputs' area a second: the frames
+// keep to the budget's area a second, and still come.
+TEST_F(LayerWallpaperBudgetTest, KeepsTheAreaItDamagesASecondWithinItsBudget) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartShow({"--wallpaper", "--monitors", "primary", "--scenes", "E4", "--seed", "4"},
+                {kShowOutput}, {"WAYLAND_DEBUG=1"}));
+  // Its stderr is read as it comes: a full pipe would hold the show up.
+  const auto until = std::chrono::steady_clock::now() + milliseconds(4000);
+  while (std::chrono::steady_clock::now() < until) {
+    process_->Stderr();
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  process_->Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWithStatusZero(milliseconds(2000), "SIGTERM"));
+  const std::vector<CommittedFrame> frames = DamagingFrames(process_->Stderr());
+  // The first frame damages the whole output, which the compositor redraws
+  // for a new surface anyway; the budget counts from it.
+  ASSERT_GE(frames.size(), 4u) << "fewer than 3 frames after the first in 4 s";
+  const int64_t area = int64_t{kWidth} * kHeight;
+  EXPECT_EQ(frames.front().damaged, area);
+  int64_t charged = 0;
+  for (size_t i = 1; i + 1 < frames.size(); ++i) charged += frames[i].damaged;
+  // Each frame owes its area, paid for before the next goes; the last is
+  // still being paid for. A twentieth of an output for the clocks' slack.
+  const double seconds = (frames.back().at_ms - frames[1].at_ms) / 1000;
+  const double allowed = shell::kWallpaperOutputsRedrawnPerSecond * seconds * area + area / 20;
+  EXPECT_LE(static_cast<double>(charged), allowed)
+      << frames.size() << " frames damaged " << static_cast<double>(charged) / area
+      << " outputs' area in " << seconds << " s";
+  // Scattered, most of the picture each: the budget is what holds them back.
+  EXPECT_GT(static_cast<double>(charged) / static_cast<double>(frames.size() - 2), area / 4.0);
 }
 
 // The processes whose parent is `pid`: the copies a show has started.

@@ -71,6 +71,10 @@ struct TargetPolicy {
   // At most this many frames a second, fewer where the display's rate is
   // lower; 0: the display's rate.
   int most_frames_per_second;
+  // On the layer shell the frames damage at most this many times the
+  // output's area a second (the compositor redraws what they damage); 0: no
+  // limit.
+  double most_outputs_redrawn_per_second;
   // On the screen's root window: unseen while mapped windows cover the
   // whole screen (X tells a window nothing of its own children over it).
   bool unseen_under_covering_windows;
@@ -83,6 +87,15 @@ struct TargetPolicy {
 // so long, which still reads as the curve being drawn; at 10 frames a second
 // the flows jump by two and more loops at once.
 inline constexpr int kWallpaperFramesPerSecond = 20;
+// On the layer shell, what the compositor redraws for it as well. One that
+// composites on the processor (wlroots' pixman renderer, as headless sway
+// does) redraws each frame's damage and every surface under it: a scattered
+// scene's frames each damage most of the picture, which at 20 frames a
+// second is a dozen outputs' area a second, a few percent of a core. At
+// most one output's area a second: such a scene shows its points in two or
+// three frames a second, a curve being drawn in three or four, and frames
+// that damage little go at the frame rate.
+inline constexpr double kWallpaperOutputsRedrawnPerSecond = 1.0;
 
 // What a key pressed in the show's window does.
 enum class KeyAction {
@@ -114,6 +127,7 @@ inline constexpr TargetPolicy kFullScreenPolicy = {.owns_window = true,
                                                    .copy_option = nullptr,
                                                    .window_copy_option = nullptr,
                                                    .most_frames_per_second = 0,
+                                                   .most_outputs_redrawn_per_second = 0,
                                                    .unseen_under_covering_windows = false};
 
 constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
@@ -146,6 +160,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copy_option = nullptr,
               .window_copy_option = nullptr,
               .most_frames_per_second = 0,
+              .most_outputs_redrawn_per_second = 0,
               .unseen_under_covering_windows = false};
     case TargetKind::kHostWindow:
       return {.owns_window = false,
@@ -167,6 +182,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copy_option = nullptr,
               .window_copy_option = nullptr,
               .most_frames_per_second = 0,
+              .most_outputs_redrawn_per_second = 0,
               .unseen_under_covering_windows = false};
     case TargetKind::kRootWindow:
       return {.owns_window = false,
@@ -188,6 +204,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
               .copy_option = nullptr,
               .window_copy_option = nullptr,
               .most_frames_per_second = 0,
+              .most_outputs_redrawn_per_second = 0,
               .unseen_under_covering_windows = true};
     case TargetKind::kWallpaper: {
       // On X11 the root window, under every window; on Wayland a layer
@@ -200,6 +217,7 @@ constexpr TargetPolicy TargetPolicyOf(TargetKind kind) {
       wallpaper.copies_on_other_monitors = true;
       wallpaper.copy_option = "--wallpaper";
       wallpaper.most_frames_per_second = kWallpaperFramesPerSecond;
+      wallpaper.most_outputs_redrawn_per_second = kWallpaperOutputsRedrawnPerSecond;
       return wallpaper;
     }
     case TargetKind::kDesktopWindow: {
@@ -303,6 +321,7 @@ class ShowTarget {
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
   bool UnseenUnderCoveringWindows() const { return policy_.unseen_under_covering_windows; }
   // The frames a second on a display of `display_hz`.
+  double MostOutputsRedrawnPerSecond() const { return policy_.most_outputs_redrawn_per_second; }
   int FramesPerSecond(int display_hz) const {
     const int most = policy_.most_frames_per_second;
     return most > 0 && most < display_hz ? most : display_hz;

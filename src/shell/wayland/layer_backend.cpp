@@ -64,6 +64,11 @@ LayerBackend::LayerBackend(std::unique_ptr<LayerShellDisplay> display,
 
 LayerBackend::~LayerBackend() = default;
 
+void LayerBackend::BudgetDamage(double outputs_per_second) {
+  outputs_redrawn_per_second_ = outputs_per_second;
+  if (show_ != nullptr) show_->BudgetDamage(outputs_per_second);
+}
+
 int LayerBackend::RefreshHz() {
   for (const wayland_layer::OutputInfo& output : display_->Outputs()) {
     if (show_ != nullptr && output.name == show_->Output() && output.refresh_mhz > 0) {
@@ -98,6 +103,9 @@ void LayerBackend::Clear() {
 }
 
 bool LayerBackend::Present() {
+  // What a frame would carry waits in the canvas's changed tiles until the
+  // compositor's redrawing of the last frames is paid for.
+  if (show_ != nullptr && !show_->BudgetAllows()) return false;
   // The frame callback for the last frame may have arrived since the last
   // poll: read it, so that the frame goes out on time.
   if (show_ != nullptr && !show_->CanPresent() && !lost_) Take(0, nullptr);
@@ -275,6 +283,7 @@ bool LayerBackend::TakeOutput(const std::string& output) {
                  common::Quoted(output).c_str(), error.c_str());
     return false;
   }
+  show_->BudgetDamage(outputs_redrawn_per_second_);
   // Its size comes with its configure, as a resize.
   return true;
 }
@@ -415,6 +424,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
                                                 target.FullScreen());
   backend->TellCopies(target.CopyOption());
   backend->KeepTo(target.Output());
+  backend->BudgetDamage(target.MostOutputsRedrawnPerSecond());
   return backend;
 }
 

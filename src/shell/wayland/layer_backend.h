@@ -45,6 +45,9 @@ class LayerBackend final : public WindowBackend {
   // The one output a wallpaper keeps to (--output's), coming back to it
   // when it returns; empty: whichever output comes.
   void KeepTo(std::string output) { own_output_ = std::move(output); }
+  // The show's surfaces, this one and any taken later, damage at most this
+  // many times their area a second (ShowTarget::MostOutputsRedrawnPerSecond).
+  void BudgetDamage(double outputs_per_second);
 
   const char* PresentPathName() const override { return "layer shell"; }
   int RefreshHz() override;
@@ -110,6 +113,7 @@ class LayerBackend final : public WindowBackend {
   bool covers_others_;
   std::string copy_option_;
   std::string own_output_;
+  double outputs_redrawn_per_second_ = 0;
   // The other outputs have copies of their own (CoverArgumentsForCopies was asked).
   bool copies_started_ = false;
   std::vector<OtherOutput> others_;

@@ -47,6 +47,10 @@ constexpr int kDamageBands = 10;
 // How often an unchanging picture asks for a frame all the same.
 constexpr std::chrono::seconds kAskForAFrameEvery{1};
 
+int64_t NanosOf(std::chrono::steady_clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+
 }  // namespace
 
 LayerSurface::LayerSurface(LayerShellDisplay& display, uint32_t output_global, std::string output,
@@ -154,6 +158,8 @@ void LayerSurface::CheckOverdue(Clock::time_point now) {
   Report(EventKind::kSurfaceUnseen);
 }
 
+bool LayerSurface::BudgetAllows() const { return budget_.Allows(NanosOf(Clock::now())); }
+
 bool LayerSurface::CanPresent() const {
   if (!configured_ || closed_ || frame_ != nullptr) return false;
   return std::any_of(buffers_.begin(), buffers_.end(),
@@ -205,13 +211,19 @@ bool LayerSurface::Present(const uint32_t* picture, ptrdiff_t pitch,
     buffer_scale_ = scale_;
   }
   if (whole_damage_) {
+    // The first frame, and the first at a new size: the compositor redraws
+    // the whole output for them whatever they damage, so the budget is not
+    // charged and the picture's first points follow at once.
     Damage({0, 0, width, height});
     whole_damage_ = false;
   } else {
+    int64_t damaged = 0;
     for (const Rect& r :
          DamageBands(changed, width, height, kDamageBands, LackingTiles::kTileSide)) {
       Damage(r);
+      damaged += static_cast<int64_t>(r.w) * r.h;
     }
+    budget_.Charge(NanosOf(Clock::now()), damaged, static_cast<int64_t>(width) * height);
   }
   frame_ = wl_surface_frame(surface_);
   static const wl_callback_listener listener = {.done = &LayerSurface::OnFrameDone};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "damage_budget.h"
 #include "layer_events.h"
 #include "shm_buffer.h"
 
@@ -51,6 +52,12 @@ class LayerSurface {
   // tells whether the output is still seen.
   // False when CanPresent is not true.
   bool Present(const uint32_t* picture, ptrdiff_t pitch, const std::vector<Rect>& changed);
+  // From now on the frames damage at most `pictures_per_second` times the
+  // picture's area a second (see DamageBudget); 0: no limit.
+  void BudgetDamage(double pictures_per_second) { budget_ = DamageBudget(pictures_per_second); }
+  // The frames so far are paid for: the next may go out now. Until then what
+  // changes waits, and goes with that frame.
+  bool BudgetAllows() const;
 
   // Frames the compositor has shown (frame callbacks received).
   uint64_t FramesShown() const { return frames_shown_; }
@@ -98,6 +105,7 @@ class LayerSurface {
   int buffer_scale_ = 1;  // the scale the compositor was last told
   bool configured_ = false;
   bool whole_damage_ = true;
+  DamageBudget budget_;
   bool closed_ = false;
   bool unseen_ = false;
   uint64_t frames_shown_ = 0;
