@@ -21,10 +21,8 @@ bool WallpaperWithoutLayerShell(const ShowTarget& target) {
          AskWaylandSession() == WaylandSession::kWithoutLayerShell;
 }
 
-std::unique_ptr<WindowBackend> RefuseWallpaper(const ShowTarget&, std::string& error) {
-  error =
-      "attractor-show: a wallpaper on Wayland needs the layer shell (zwlr_layer_shell_v1), "
-      "which this compositor does not offer";
+std::unique_ptr<WindowBackend> RefuseWallpaper(const ShowTarget& target, std::string& error) {
+  error = NoLayerShellLine(target);
   return nullptr;
 }
 

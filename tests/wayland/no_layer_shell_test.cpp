@@ -56,6 +56,9 @@ TEST_F(NoLayerShellTest, TheWallpaperEndsWithALineNamingWhatIsLacking) {
   const std::vector<std::vector<std::string>> commands = {
       {ATTRACTOR_SHOW, "--wallpaper", "--history", "none"},
       {ATTRACTOR_SHOW, "--wallpaper", "--monitors", "primary", "--history", "none"},
+      // Asked for by name, the layer shell's lack is said the same way: a
+      // window would not do for a wallpaper.
+      {ATTRACTOR_SHOW, "--wallpaper", "--wayland", "layer", "--history", "none"},
   };
   for (const std::vector<std::string>& argv : commands) {
     SCOPED_TRACE(argv[1] + (argv.size() > 4 ? " " + argv[2] + " " + argv[3] : ""));
@@ -75,6 +78,7 @@ TEST_F(NoLayerShellTest, TheWallpaperEndsWithALineNamingWhatIsLacking) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
     EXPECT_NE(said.find("zwlr_layer_shell_v1"), std::string::npos) << said;
     EXPECT_NE(said.find("wallpaper"), std::string::npos) << said;
+    EXPECT_EQ(said.find("--wayland window"), std::string::npos) << said;
   }
 }
 

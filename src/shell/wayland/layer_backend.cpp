@@ -42,6 +42,16 @@ std::string NoOutputLine(const std::string& output,
          (names.empty() ? "none" : names) + ")";
 }
 
+std::string NoLayerShellLine(const ShowTarget& target) {
+  // SDL's window would put a wallpaper where the compositor never shows it.
+  if (target.BelowWindows()) {
+    return "attractor-show: a wallpaper on Wayland needs the layer shell (zwlr_layer_shell_v1), "
+           "which this compositor does not offer";
+  }
+  return "attractor-show: the compositor offers no layer shell (zwlr_layer_shell_v1); "
+         "--wayland window shows the show in a window";
+}
+
 std::string NotCoveredLine(const std::string& output, const std::string& error) {
   return "attractor-show: " + common::Quoted(output) +
          " is not covered: " + common::Printable(error);
@@ -376,9 +386,7 @@ std::unique_ptr<WindowBackend> CreateLayerBackend(const ShowTarget& target, std:
     return nullptr;
   }
   if (!display->HasLayerShell()) {
-    error =
-        "attractor-show: the compositor offers no layer shell (zwlr_layer_shell_v1); "
-        "--wayland window shows the show in a window";
+    error = NoLayerShellLine(target);
     return nullptr;
   }
   const std::vector<wayland_layer::OutputInfo> outputs = display->Outputs();

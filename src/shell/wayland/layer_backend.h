@@ -137,6 +137,9 @@ std::string NoOutputLine(const std::string& output,
                          const std::vector<wayland_layer::OutputInfo>& outputs);
 // The line that says the compositor's output `output` has no cover, and why.
 std::string NotCoveredLine(const std::string& output, const std::string& error);
+// The line that says the compositor offers no layer shell for `target`, and
+// what to do instead where anything can be done.
+std::string NoLayerShellLine(const ShowTarget& target);
 
 // Whether the layer shell can make this target here: a Wayland session (or
 // the user's --wayland layer), and a compositor that offers it.
