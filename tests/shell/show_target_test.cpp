@@ -93,6 +93,20 @@ TEST(TargetPolicyTest, OnlyTheWallpaperPresentsFewerFramesThanTheDisplay) {
   }
 }
 
+// On the layer shell only the wallpaper keeps its frames' damage to a
+// budget: the full-screen and idle shows present every frame they draw.
+TEST(TargetPolicyTest, OnTheLayerShellOnlyTheWallpaperBudgetsItsDamage) {
+  for (TargetKind kind : kEveryKind) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TargetPolicy policy = TargetPolicyOf(kind);
+    if (!policy.layer_shell_allowed) continue;
+    EXPECT_EQ(policy.most_outputs_redrawn_per_second > 0, kind == TargetKind::kWallpaper);
+  }
+  ShowOptions options;
+  options.target = TargetKind::kWallpaper;
+  EXPECT_GT(ShowTarget(options).MostOutputsRedrawnPerSecond(), 0);
+}
+
 // Only on the root window do the windows over it tell whether it is seen:
 // every other window is told by X when it is covered.
 TEST(TargetPolicyTest, OnlyTheRootWindowsShowsWatchTheWindowsOverIt) {

@@ -92,9 +92,9 @@ inline constexpr int kWallpaperFramesPerSecond = 20;
 // does) redraws each frame's damage and every surface under it: a scattered
 // scene's frames each damage most of the picture, which at 20 frames a
 // second is a dozen outputs' area a second, a few percent of a core. At
-// most one output's area a second: such a scene shows its points in two or
-// three frames a second, a curve being drawn in three or four, and frames
-// that damage little go at the frame rate.
+// most one output's area a second: such a scene shows its points once or
+// twice a second, a curve being drawn grows in two or three steps a second,
+// and frames that damage little go at the frame rate.
 inline constexpr double kWallpaperOutputsRedrawnPerSecond = 1.0;
 
 // What a key pressed in the show's window does.
@@ -321,11 +321,13 @@ class ShowTarget {
   KeyAction ActionOf(ShowKey key) const { return KeyActionOf(policy_, key); }
   bool UnseenUnderCoveringWindows() const { return policy_.unseen_under_covering_windows; }
   // The frames a second on a display of `display_hz`.
-  double MostOutputsRedrawnPerSecond() const { return policy_.most_outputs_redrawn_per_second; }
   int FramesPerSecond(int display_hz) const {
     const int most = policy_.most_frames_per_second;
     return most > 0 && most < display_hz ? most : display_hz;
   }
+  // On the layer shell: the outputs' area the frames damage a second at
+  // most; 0: no limit.
+  double MostOutputsRedrawnPerSecond() const { return policy_.most_outputs_redrawn_per_second; }
   // How the show is made on Wayland; kWindow wherever the layer shell cannot
   // make the target.
   WaylandPath Wayland() const { return wayland_; }
