@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -624,19 +623,26 @@ struct CommittedFrame {
 // The frames that damaged something, from the client's WAYLAND_DEBUG lines
 // ("[   1234.567]  -> wl_surface@3.damage_buffer(0, 0, 16, 16)").
 std::vector<CommittedFrame> DamagingFrames(const std::string& debug) {
-  static const std::regex request(
-      R"(^\[ *([0-9]+\.[0-9]+)\].*-> wl_surface@[0-9]+\.(damage_buffer\(([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\)|commit\(\)))");
   std::vector<CommittedFrame> frames;
   int64_t damaged = 0;
   std::istringstream lines(debug);
   std::string line;
-  std::smatch m;
   while (std::getline(lines, line)) {
-    if (!std::regex_search(line, m, request)) continue;
-    if (m[3].matched) {
-      damaged += std::stoll(m[5]) * std::stoll(m[6]);
-    } else if (damaged > 0) {
-      frames.push_back({std::stod(m[1]), damaged});
+    double at_ms = 0;
+    if (std::sscanf(line.c_str(), "[%lf]", &at_ms) != 1) continue;
+    const size_t request = line.find("-> wl_surface@");
+    if (request == std::string::npos) continue;
+    const size_t dot = line.find('.', request);
+    if (dot == std::string::npos) continue;
+    const std::string call = line.substr(dot + 1);
+    long long x = 0;
+    long long y = 0;
+    long long w = 0;
+    long long h = 0;
+    if (std::sscanf(call.c_str(), "damage_buffer(%lld, %lld, %lld, %lld)", &x, &y, &w, &h) == 4) {
+      damaged += w * h;
+    } else if (call.rfind("commit()", 0) == 0 && damaged > 0) {
+      frames.push_back({at_ms, damaged});
       damaged = 0;
     }
   }
