@@ -77,7 +77,13 @@ class EveryMonitorTest : public ::testing::Test {
   void Hold(pid_t pid, HeldProcess& copy) {
     std::string error;
     copy = HeldProcess::ChildOf(show_->Pid(), pid, error);
-    ASSERT_TRUE(copy.Held()) << "the show's copy: " << error;
+    // A copy gone before it could be held: what the show said, and its
+    // children now, tell whether the show replaced it or it ended itself.
+    std::string children;
+    for (pid_t child : ChildrenOf(show_->Pid())) children += " " + std::to_string(child);
+    ASSERT_TRUE(copy.Held()) << "the show's copy: " << error << "; the show's children now:"
+                             << (children.empty() ? " none" : children)
+                             << "; its stderr: " << show_->Stderr();
   }
 
   // The show's own full-screen window on the first monitor.
