@@ -10,8 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,12 +19,14 @@
 #include <vector>
 
 #include "shell/show/show_target.h"
+#include "support/held_process.h"
 #include "support/seat_session_test.h"
 
 namespace wayland_test {
 namespace {
 
 using std::chrono::milliseconds;
+using window_test::ChildrenOf;
 using window_test::DescribeWaitStatus;
 using window_test::WaitUntil;
 
@@ -685,25 +685,6 @@ TEST_F(LayerWallpaperBudgetTest, KeepsTheAreaItDamagesASecondWithinItsBudget) {
       << " outputs' area in " << seconds << " s";
   // Scattered, most of the picture each: the budget is what holds them back.
   EXPECT_GT(static_cast<double>(charged) / static_cast<double>(frames.size() - 2), area / 4.0);
-}
-
-// The processes whose parent is `pid`: the copies a show has started.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  for (const std::filesystem::directory_entry& entry :
-       std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...: the name may hold spaces and parentheses.
-    const size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos) continue;
-    std::istringstream rest(line.substr(name_end + 1));
-    char state = 0;
-    pid_t parent = 0;
-    if (rest >> state >> parent && parent == pid) children.push_back(std::stoi(line));
-  }
-  return children;
 }
 
 // A session of its own: the locker started in it may leave its lock behind.
