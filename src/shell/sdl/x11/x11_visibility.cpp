@@ -121,9 +121,9 @@ void X11Visibility::Note(const SDL_SysWMmsg* message) {
   if (event.xany.window != window_) return;
   // The root's children tell of themselves to the root (the window an event
   // is reported to), and never unmap it; the root's own new size counts too.
-  if (covering_windows_ && ChildOf(event) != 0) {
+  if (const Window child = covering_windows_ ? ChildOf(event) : 0; child != 0) {
     children_changed_ = true;
-    if (ChildOf(event) != window_) return;
+    if (child != window_) return;
   }
   switch (event.type) {
     case VisibilityNotify:
